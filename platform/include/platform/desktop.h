@@ -1,0 +1,9 @@
+#pragma once
+// SystemParametersInfo(SPI_SETDESKWALLPAPER): the simulated machine records the change.
+#include <string_view>
+
+namespace platform {
+
+bool set_desktop_wallpaper(std::string_view windows_path);
+
+}  // namespace platform

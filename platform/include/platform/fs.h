@@ -1,0 +1,106 @@
+#pragma once
+// Files, folders and drives of the simulated machine, addressed by Windows paths
+// (UTF-8 text). Every call sets last_error() on failure.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// File attributes with Windows' values.
+enum : uint32_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+  kAttrNormal = 0x80,
+  kAttrReparsePoint = 0x400,  // a symbolic link: walks never enter it
+  kInvalidAttributes = 0xFFFFFFFF,
+};
+
+// Windows path to host path: drive letter, then each component matched without
+// regard to case (a missing component keeps the case given); ".." stops at the
+// drive root. Nothing for an invalid name (<>|"?* , bad drive, relative path).
+std::optional<std::filesystem::path> resolve_path(std::string_view windows_path);
+// Host path to Windows path: inside a drive folder gives that drive, else the
+// drive that maps the host's root (Z: unless taken).
+std::string windows_path_of(const std::filesystem::path& host_path);
+// The letter of the drive that maps the host's root ("Z"); never offered for cleaning.
+char host_root_drive();
+
+// GetFileAttributes: kInvalidAttributes on failure. Links report kAttrReparsePoint.
+uint32_t get_attributes(std::string_view path);
+// SetFileAttributes: read-only, hidden, system (and archive/normal) persist.
+bool set_attributes(std::string_view path, uint32_t attributes);
+
+// Last-modification time as a FILETIME-like count of 100 ns since 1601 (UTC).
+std::optional<uint64_t> get_write_time(std::string_view path);
+bool set_write_time(std::string_view path, uint64_t filetime);
+std::optional<uint64_t> get_file_size(std::string_view path);
+
+// FindFirstFile/FindNextFile: entries of the folder of `pattern` whose names match
+// its last component with * and ? (without regard to case; "*.*" matches all).
+// "." and ".." are listed for folders other than a drive root, as on Windows.
+struct FindData {
+  std::string name;       // UTF-8
+  uint32_t attributes = 0;
+  uint64_t size = 0;      // filled only when the caller asks for it
+  uint64_t write_time = 0;
+};
+class FindHandle {
+ public:
+  FindHandle() = default;
+  FindHandle(FindHandle&&) noexcept;
+  FindHandle& operator=(FindHandle&&) noexcept;
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  ~FindHandle();
+  bool valid() const;
+  // Next matching entry; false at the end (last_error kErrorNoMoreFiles).
+  bool next(FindData& out);
+  struct Impl;
+
+ private:
+  Impl* impl_ = nullptr;
+  friend FindHandle find_first(std::string_view, bool);
+};
+// Invalid handle when the folder cannot be listed (missing, no medium: kErrorNotReady).
+// with_sizes=false leaves size and write_time 0 so a census lists without stat calls.
+FindHandle find_first(std::string_view pattern, bool with_sizes = true);
+
+// CopyFile: keeps the source's modification time and attributes; fails when
+// fail_if_exists and the target exists, or the target is read-only.
+bool copy_file(std::string_view from, std::string_view to, bool fail_if_exists);
+// MoveFile: rename or move (also across drives); fails when the target exists.
+bool move_file(std::string_view from, std::string_view to);
+// DeleteFile: refused on a read-only file (kErrorAccessDenied) or on a folder; a link is
+// removed as a link.
+bool delete_file(std::string_view path);
+bool create_directory(std::string_view path);
+// RemoveDirectory: only an empty folder; a link to a folder is removed as a link.
+bool remove_directory(std::string_view path);
+
+// GetLogicalDriveStrings: "C:\<NUL>D:\<NUL>...<NUL>" as a list of roots ("C:\").
+std::vector<std::string> logical_drives();
+// GetDriveType of a root ("C:\"): 1 no root folder, 2 removable, 3 fixed, 4 remote,
+// 5 CD-ROM, 6 RAM disk, 0 unknown.
+int drive_type(std::string_view root);
+
+// SHFileOperation(FO_DELETE, FOF_SILENT|FOF_NOCONFIRMATION|FOF_NOERRORUI[|FOF_ALLOWUNDO]):
+// to_recycle_bin moves the file into the drive's recycle folder with what is needed to
+// restore it; otherwise it is removed for good (read-only files included, as the shell
+// does). Returns 0 on success, else a non-zero code. Never shows anything.
+int shell_delete(std::string_view path, bool to_recycle_bin);
+
+// The shell's recycle folder of a drive (host path) and what it holds, for tests and users.
+struct RecycledItem {
+  std::string original_path;
+  std::filesystem::path stored;
+};
+std::vector<RecycledItem> recycle_bin_items(char drive);
+
+}  // namespace platform

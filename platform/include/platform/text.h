@@ -1,0 +1,29 @@
+#pragma once
+// Text crossing into storage is Windows-1252; inside the programs it is UTF-8.
+// The character-wise helpers count Windows-1252 characters, never UTF-8 bytes.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// UTF-8 to Windows-1252; a character the code page lacks becomes '?'.
+std::string to_ansi(std::string_view utf8);
+// Windows-1252 to UTF-8 (the five undefined bytes map to U+0081 etc. as Windows does).
+std::string from_ansi(std::string_view ansi);
+
+// Number of Windows-1252 characters of a UTF-8 text.
+size_t ansi_length(std::string_view utf8);
+// Left, right and mid over Windows-1252 characters (mid's start is 1-based as in the system).
+std::string ansi_left(std::string_view utf8, size_t count);
+std::string ansi_right(std::string_view utf8, size_t count);
+std::string ansi_mid(std::string_view utf8, size_t start1, size_t count = std::string::npos);
+// Upper and lower case of the Windows ANSI code page ("é" <-> "É", "ÿ" -> "Ÿ").
+std::string ansi_upper(std::string_view utf8);
+std::string ansi_lower(std::string_view utf8);
+// Comparison without regard to case, as the file system and the registry compare names.
+bool ansi_iequals(std::string_view a, std::string_view b);
+// Removes leading and trailing blanks (space only, as the system's Trim does).
+std::string trim(std::string_view text);
+
+}  // namespace platform

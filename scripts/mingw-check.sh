@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Proves the portable sources stay free of POSIX: every source outside platform/posix/
+# and forms/fltk/ (and the tests) compiles with the Windows cross compiler.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cxx=x86_64-w64-mingw32-g++
+inc=$(mktemp -d)
+trap 'rm -rf "$inc"' EXIT
+# Header-only libraries of the host that the portable code may use.
+[ -d /usr/include/nlohmann ] && ln -s /usr/include/nlohmann "$inc/nlohmann"
+includes=(-I"$inc")
+for d in platform/include forms/include common/include; do
+  [ -d "$d" ] && includes+=(-I"$d")
+done
+fail=0
+count=0
+while IFS= read -r -d '' src; do
+  count=$((count + 1))
+  if ! "$cxx" -std=c++20 -Wall -Wextra -Werror -fsyntax-only "${includes[@]}" -I"$(dirname "$src")" \
+       -DQUELVO_VERSION_MAJOR=1 -DQUELVO_VERSION_MINOR=0 -DQUELVO_VERSION_REVISION=0 "$src"; then
+    echo "not portable: $src" >&2
+    fail=1
+  fi
+done < <(find platform forms common tavelo clean revampo tools -name '*.cpp' \
+           -not -path 'platform/posix/*' -not -path 'forms/fltk/*' -print0 2>/dev/null)
+echo "mingw-w64: $count portable sources checked"
+exit $fail
