@@ -26,4 +26,8 @@ bool ansi_iequals(std::string_view a, std::string_view b);
 // Removes leading and trailing blanks (space only, as the system's Trim does).
 std::string trim(std::string_view text);
 
+// The same case rules over Windows-1252 bytes, for code that works on stored text.
+std::string ansi_bytes_upper(std::string_view ansi);
+bool ansi_bytes_iequals(std::string_view a, std::string_view b);
+
 }  // namespace platform

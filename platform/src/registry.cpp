@@ -1,0 +1,209 @@
+#include "platform/registry.h"
+
+#include "platform/error.h"
+#include "platform/machine.h"
+#include "platform/text.h"
+#include "registry_store.h"
+#include "store_file.h"
+
+namespace platform {
+
+namespace {
+
+constexpr long kErrorKeyDeleted = 1018;
+
+// Rights that change something; a user who is not an administrator holds none of
+// them on HKEY_LOCAL_MACHINE.
+constexpr uint32_t kKeySetValue = 0x0002;
+constexpr uint32_t kChangingRights = kKeySetValue | 0x0004 /* create sub-key */ | 0x0020 /* create link */ |
+                                     0x00010000 /* delete */ | 0x00040000 /* write DAC */ |
+                                     0x00080000 /* write owner */;
+
+bool refused(RegRoot root, uint32_t access) {
+  return root == RegRoot::LocalMachine && (access & kChangingRights) != 0 && !user_is_admin();
+}
+
+detail::Hive load(RegRoot root) {
+  const auto bytes = detail::read_file_bytes(detail::hive_file(root));
+  return bytes ? detail::Hive::parse(*bytes) : detail::Hive();
+}
+
+// Read-modify-write of one hive under its lock. `change` answers a status and
+// whether it changed anything.
+template <typename Change>
+long modify(RegRoot root, Change change) {
+  const std::filesystem::path file = detail::hive_file(root);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::filesystem::path lock_file = file;
+  lock_file.replace_extension(".lock");
+  detail::ExclusiveLock lock(lock_file);
+  if (!lock.held()) return kErrorAccessDenied;
+  detail::Hive hive = load(root);
+  bool changed = false;
+  const long status = change(hive, changed);
+  if (status != 0 || !changed) return status;
+  return detail::replace_file(file, hive.serialize()) ? 0 : static_cast<long>(kErrorAccessDenied);
+}
+
+}  // namespace
+
+RegKey::RegKey(RegKey&& other) noexcept
+    : root_(other.root_), path_(std::move(other.path_)), access_(other.access_), open_(other.open_) {
+  other.open_ = false;
+}
+
+RegKey& RegKey::operator=(RegKey&& other) noexcept {
+  if (this != &other) {
+    root_ = other.root_;
+    path_ = std::move(other.path_);
+    access_ = other.access_;
+    open_ = other.open_;
+    other.open_ = false;
+  }
+  return *this;
+}
+
+RegKey::~RegKey() = default;
+
+void RegKey::close() { open_ = false; }
+
+long RegKey::query_info(std::string_view value_name, uint32_t& type, uint32_t& size) const {
+  if (!open_) return kErrorInvalidHandle;
+  detail::Hive hive = load(root_);
+  detail::HiveKey* key = hive.find(to_ansi(path_));
+  if (!key) return kErrorKeyDeleted;
+  const detail::HiveValue* v = key->find_value(to_ansi(value_name));
+  if (!v) return kErrorFileNotFound;
+  type = v->type;
+  size = static_cast<uint32_t>(v->data.size());
+  return 0;
+}
+
+long RegKey::query(std::string_view value_name, uint32_t& type, std::string& data, uint32_t size) const {
+  if (!open_) return kErrorInvalidHandle;
+  detail::Hive hive = load(root_);
+  detail::HiveKey* key = hive.find(to_ansi(path_));
+  if (!key) return kErrorKeyDeleted;
+  const detail::HiveValue* v = key->find_value(to_ansi(value_name));
+  if (!v) return kErrorFileNotFound;
+  type = v->type;
+  if (size < v->data.size()) return kErrorMoreData;
+  data = v->data;
+  return 0;
+}
+
+long RegKey::set(std::string_view value_name, uint32_t type, std::string_view data) {
+  if (!open_) return kErrorInvalidHandle;
+  if ((access_ & kKeySetValue) == 0 || refused(root_, access_)) return kErrorAccessDenied;
+  const std::string path = to_ansi(path_);
+  const std::string name = to_ansi(value_name);
+  return modify(root_, [&](detail::Hive& hive, bool& changed) -> long {
+    detail::HiveKey* key = hive.find(path);
+    if (!key) return kErrorKeyDeleted;
+    if (detail::HiveValue* v = key->find_value(name)) {
+      v->type = type;  // the value keeps the case of its first name
+      v->data = std::string(data);
+    } else {
+      key->values.push_back(detail::HiveValue{name, type, std::string(data)});
+    }
+    changed = true;
+    return 0;
+  });
+}
+
+long RegKey::delete_value(std::string_view value_name) {
+  if (!open_) return kErrorInvalidHandle;
+  if ((access_ & kKeySetValue) == 0 || refused(root_, access_)) return kErrorAccessDenied;
+  const std::string path = to_ansi(path_);
+  const std::string name = to_ansi(value_name);
+  return modify(root_, [&](detail::Hive& hive, bool& changed) -> long {
+    detail::HiveKey* key = hive.find(path);
+    if (!key) return kErrorKeyDeleted;
+    const size_t before = key->values.size();
+    std::erase_if(key->values, [&](const detail::HiveValue& v) { return ansi_bytes_iequals(v.name, name); });
+    changed = key->values.size() != before;
+    return changed ? 0 : static_cast<long>(kErrorFileNotFound);
+  });
+}
+
+std::vector<std::string> RegKey::subkeys() const {
+  std::vector<std::string> out;
+  if (!open_) return out;
+  detail::Hive hive = load(root_);
+  if (!hive.find(to_ansi(path_))) return out;
+  for (const auto& name : hive.children(to_ansi(path_))) out.push_back(from_ansi(name));
+  return out;
+}
+
+std::vector<RegValue> RegKey::values() const {
+  std::vector<RegValue> out;
+  if (!open_) return out;
+  detail::Hive hive = load(root_);
+  if (const detail::HiveKey* key = hive.find(to_ansi(path_)))
+    for (const auto& v : key->values) out.push_back(RegValue{from_ansi(v.name), v.type, v.data});
+  return out;
+}
+
+long reg_open_key(RegRoot root, std::string_view subkey, uint32_t access, RegKey& out) {
+  out.close();
+  if (refused(root, access)) return kErrorAccessDenied;
+  detail::Hive hive = load(root);
+  const detail::HiveKey* key = hive.find(to_ansi(subkey));
+  if (!key) return kErrorFileNotFound;
+  out.root_ = root;
+  out.path_ = from_ansi(key->path);
+  out.access_ = access;
+  out.open_ = true;
+  return 0;
+}
+
+long reg_create_key(RegRoot root, std::string_view subkey, uint32_t access, RegKey& out) {
+  out.close();
+  if (refused(root, access)) return kErrorAccessDenied;
+  const std::string path = to_ansi(subkey);
+  std::string created;
+  long status = 0;
+  {
+    detail::Hive hive = load(root);
+    if (const detail::HiveKey* key = hive.find(path)) created = key->path;
+  }
+  if (created.empty() && !detail::normalize_key_path(path).empty()) {
+    // Creating a key below HKEY_LOCAL_MACHINE is itself a change the user may lack.
+    if (root == RegRoot::LocalMachine && !user_is_admin()) return kErrorAccessDenied;
+    status = modify(root, [&](detail::Hive& hive, bool& changed) -> long {
+      changed = hive.find(path) == nullptr;
+      created = hive.ensure(path).path;
+      return 0;
+    });
+  }
+  if (status != 0) return status;
+  out.root_ = root;
+  out.path_ = from_ansi(created);
+  out.access_ = access;
+  out.open_ = true;
+  return 0;
+}
+
+long reg_delete_tree(RegRoot root, std::string_view subkey) {
+  if (refused(root, kChangingRights)) return kErrorAccessDenied;
+  const std::string path = to_ansi(subkey);
+  if (detail::normalize_key_path(path).empty()) return kErrorAccessDenied;  // a root cannot go
+  return modify(root, [&](detail::Hive& hive, bool& changed) -> long {
+    changed = hive.erase_tree(path);
+    return changed ? 0 : static_cast<long>(kErrorFileNotFound);
+  });
+}
+
+std::string reg_sz_bytes(std::string_view utf8) {
+  std::string out = to_ansi(utf8);
+  out += '\0';
+  return out;
+}
+
+std::string reg_sz_text(std::string_view bytes) {
+  const size_t nul = bytes.find('\0');
+  return from_ansi(bytes.substr(0, nul));
+}
+
+}  // namespace platform

@@ -1,0 +1,216 @@
+#include "platform/text.h"
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+// Code points of 0x80-0x9F in Windows-1252; the five bytes the code page leaves
+// undefined keep their C1 control value, as Windows' own conversion does.
+constexpr std::array<char32_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+char32_t to_unicode(unsigned char c) {
+  if (c >= 0x80 && c <= 0x9F) return kHigh[c - 0x80];
+  return c;
+}
+
+// -1 when the code page has no such character.
+int to_byte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (size_t i = 0; i < kHigh.size(); ++i)
+    if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
+  return -1;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// One character of a UTF-8 text: its code point and its bytes. A byte that does
+// not start a valid sequence is one character of its own (kInvalid).
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+struct Char {
+  char32_t cp;
+  size_t len;
+};
+
+Char next_char(std::string_view s, size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return {b0, 1};
+  size_t len = 0;
+  char32_t cp = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    return {kInvalid, 1};
+  }
+  if (i + len > s.size()) return {kInvalid, 1};
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return {kInvalid, 1};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {kInvalid, 1};
+  return {cp, len};
+}
+
+unsigned char upper_byte(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+  switch (c) {
+    case 0x9A: return 0x8A;  // š
+    case 0x9C: return 0x8C;  // œ
+    case 0x9E: return 0x8E;  // ž
+    case 0xFF: return 0x9F;  // ÿ
+    default: return c;       // ß and µ have no capital in the code page
+  }
+}
+
+unsigned char lower_byte(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+  switch (c) {
+    case 0x8A: return 0x9A;
+    case 0x8C: return 0x9C;
+    case 0x8E: return 0x9E;
+    case 0x9F: return 0xFF;
+    default: return c;
+  }
+}
+
+// Maps each character through the code page's case table; characters outside the
+// code page are kept as they are.
+template <typename Map>
+std::string map_case(std::string_view utf8, Map map) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const Char c = next_char(utf8, i);
+    const int b = c.cp == kInvalid ? -1 : to_byte(c.cp);
+    if (b < 0)
+      out.append(utf8.substr(i, c.len));
+    else
+      append_utf8(out, to_unicode(map(static_cast<unsigned char>(b))));
+    i += c.len;
+  }
+  return out;
+}
+
+// Byte offset of the character number `n` (0-based), or the size when the text is shorter.
+size_t offset_of(std::string_view utf8, size_t n) {
+  size_t i = 0;
+  while (n > 0 && i < utf8.size()) {
+    i += next_char(utf8, i).len;
+    --n;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::string to_ansi(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const Char c = next_char(utf8, i);
+    const int b = c.cp == kInvalid ? -1 : to_byte(c.cp);
+    out += b < 0 ? '?' : static_cast<char>(b);
+    i += c.len;
+  }
+  return out;
+}
+
+std::string from_ansi(std::string_view ansi) {
+  std::string out;
+  out.reserve(ansi.size() + ansi.size() / 4);
+  for (const char ch : ansi) append_utf8(out, to_unicode(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+size_t ansi_length(std::string_view utf8) {
+  size_t n = 0;
+  for (size_t i = 0; i < utf8.size(); i += next_char(utf8, i).len) ++n;
+  return n;
+}
+
+std::string ansi_left(std::string_view utf8, size_t count) {
+  return std::string(utf8.substr(0, offset_of(utf8, count)));
+}
+
+std::string ansi_right(std::string_view utf8, size_t count) {
+  const size_t len = ansi_length(utf8);
+  if (count >= len) return std::string(utf8);
+  return std::string(utf8.substr(offset_of(utf8, len - count)));
+}
+
+std::string ansi_mid(std::string_view utf8, size_t start1, size_t count) {
+  if (start1 == 0) start1 = 1;
+  const size_t from = offset_of(utf8, start1 - 1);
+  const std::string_view rest = utf8.substr(from);
+  if (count == std::string::npos) return std::string(rest);
+  return std::string(rest.substr(0, offset_of(rest, count)));
+}
+
+std::string ansi_upper(std::string_view utf8) { return map_case(utf8, upper_byte); }
+std::string ansi_lower(std::string_view utf8) { return map_case(utf8, lower_byte); }
+
+bool ansi_iequals(std::string_view a, std::string_view b) {
+  if (a.size() == b.size()) {
+    bool same = true;
+    for (size_t i = 0; i < a.size() && same; ++i) same = a[i] == b[i];
+    if (same) return true;
+  }
+  return ansi_upper(a) == ansi_upper(b);
+}
+
+std::string ansi_bytes_upper(std::string_view ansi) {
+  std::string out(ansi);
+  for (char& c : out) c = static_cast<char>(upper_byte(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool ansi_bytes_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper_byte(static_cast<unsigned char>(a[i])) != upper_byte(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace platform
