@@ -1,0 +1,92 @@
+#pragma once
+// The temporary-file cleaner: its main window F_Main (three panels: basic, pSaisie, pExec),
+// its help window F_Help, and the run state shared by the census and the deletion.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <forms/forms.h>
+
+#include "ketrolib.h"
+
+namespace clean {
+
+// Run state shared by the census, the deletion and the window: one set for the process.
+// The byte total is kept in 64 bits so that a census of a large disk keeps showing the real
+// number where a 32-bit count would turn negative.
+extern int64_t TotalOctets;
+extern int32_t TotalFichiers;  // never reset; added to "Nettoyés" at exit
+extern bool DemandeAnnulation;
+extern bool DemandeArret;
+extern bool DemandePause;
+
+// Single-file removals through the shell: to the Recycle Bin, or for good. False only when
+// the shell answers access denied or cannot be called.
+bool FichierCorbeille(std::string_view chemin);
+bool FichierEfface(std::string_view chemin);
+// The folder part of a path: before the last backslash, or up to a colon that follows it.
+std::string DossierParent(std::string_view chemin);
+
+class FMain;
+
+// Empties a folder tree and removes it; never enters a symbolic link (the link itself is
+// removed). `corbeille` absent: permanent; a number: not 0; a truth value: itself; else true.
+bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& corbeille = std::nullopt);
+
+class FHelp : public forms::Form {
+ public:
+  FHelp();
+  void Form_Load();
+};
+
+class FMain : public forms::Form {
+ public:
+  FMain();
+
+  // Window fields (false when the window is created).
+  bool OptionIE = false;
+  bool OptionTemp = false;
+  bool OptionQuarantaine = false;
+  bool OptionSymantec = false;
+  bool OptionCorbeille = false;
+  bool Auto = false;
+  bool EnCours = false;
+
+  // The command text the program was started with (App().Command), trimmed.
+  std::string Commande;
+  // Start-up found remembered drives in "Unités sélectionnées".
+  bool UnitesMemorisees = false;
+
+  // Load and Unload handlers.
+  void Form_Load();
+  void Form_Unload(int& cancel);
+
+  // The census walks (full mode lists, simple mode only empties the special folders).
+  void Nettoyer(std::string Rep);
+  void NettoyerRep(std::string Rep);
+
+  // Handlers of the buttons (wired to the controls' Click by the constructor).
+  void bGo_Click();
+  void bEffacer_Click();
+  void bConserver_Click();
+  void Command1_Click();
+  void bLocal_Click();
+  void bAnn_Click();
+  void bsto_Click();
+  void bPau_Click();
+  void bAuto_Click();
+
+  // Waits while the run is paused (normal pointer, yields, hourglass again).
+  void PauseAttend();
+  // The window height that leaves only the strip of pExec above lDel visible.
+  int HauteurBandeau();
+  // The two byte/file labels of a panel, formatted as the census shows them.
+  void TotauxAffiche();
+
+  FHelp Help;
+};
+
+// The program's start: builds F_Main and shows it through the forms runtime.
+int Demarre(int argc, char** argv);
+
+}  // namespace clean
