@@ -24,6 +24,7 @@ enum : uint32_t {
   kErrorNoMoreItems = 259,
   kErrorNoMoreFiles = 18,
   kErrorBadPathname = 161,
+  kErrorDirectory = 267,
   kErrorRegistryCorrupt = 1015,
 };
 

@@ -1,0 +1,16 @@
+// The wallpaper of the simulated desktop is a recorded event.
+#include "platform/desktop.h"
+
+#include "internal.h"
+#include "platform/events.h"
+
+namespace platform {
+
+bool set_desktop_wallpaper(std::string_view windows_path) {
+  const Event e{Event::Kind::Wallpaper, std::string(windows_path), false, 0};
+  detail::notify_observer(e);
+  journal_append(e);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+// Starting programs from a command text on a POSIX host, and the single-instance lock.
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "internal.h"
+#include "platform/error.h"
+#include "platform/events.h"
+#include "platform/fs.h"
+#include "platform/machine.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+bool is_file(const fs::path& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool has_extension(std::string_view name) {
+  const size_t slash = name.find_last_of("\\/");
+  const size_t dot = name.rfind('.');
+  return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+}
+
+std::string folder_of(std::string_view windows_path) {
+  const size_t slash = windows_path.rfind('\\');
+  return slash == std::string_view::npos ? std::string() : std::string(windows_path.substr(0, slash));
+}
+
+// A name as given, then with ".exe" when it has none; a bare name is looked for in the
+// program's folder, the system folder and the Windows folder, as Windows searches.
+std::optional<fs::path> find_program(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  std::vector<std::string> bases;
+  if (name.size() >= 2 && name[1] == ':') {
+    bases.emplace_back(name);
+  } else {
+    for (const std::string& dir : {folder_of(program_identity().windows_path), system_folder(), windows_folder()})
+      if (!dir.empty()) bases.push_back(dir + "\\" + std::string(name));
+  }
+  for (const auto& base : bases) {
+    if (auto p = resolve_path(base); p && is_file(*p)) return p;
+    if (!has_extension(base))
+      if (auto p = resolve_path(base + ".exe"); p && is_file(*p)) return p;
+  }
+  return std::nullopt;
+}
+
+// Executable on this host: an exec bit and an ELF or #! header (a placeholder .exe is not).
+bool host_executable(const fs::path& p) {
+  if (::access(p.c_str(), X_OK) != 0) return false;
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0 || !(st.st_mode & 0111)) return false;
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[4] = {};
+  const ssize_t n = ::read(fd, head, sizeof head);
+  ::close(fd);
+  return (n >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0) || (n >= 2 && head[0] == '#' && head[1] == '!');
+}
+
+// Double fork so that the child belongs to no one here; a close-on-exec pipe tells
+// whether the exec itself worked.
+bool spawn_detached(const fs::path& program, std::string_view command) {
+  const std::vector<std::string> args = split_command_line(command);
+  std::vector<std::string> arg_storage;
+  arg_storage.push_back(program.string());
+  for (size_t i = 1; i < args.size(); ++i) arg_storage.push_back(args[i]);
+  std::vector<char*> argv;
+  for (auto& a : arg_storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env_storage;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "QUELVO_CMDLINE=", 15) == 0 || std::strncmp(*e, "QUELVO_MACHINE=", 15) == 0) continue;
+    env_storage.emplace_back(*e);
+  }
+  env_storage.push_back("QUELVO_CMDLINE=" + std::string(command));
+  env_storage.push_back("QUELVO_MACHINE=" + machine_root().string());
+  std::vector<char*> envp;
+  for (auto& e : env_storage) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const char* stdio = std::getenv("QUELVO_CHILD_STDIO");
+  const bool inherit = stdio && std::strcmp(stdio, "inherit") == 0;
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t first = ::fork();
+  if (first < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return false;
+  }
+  if (first == 0) {
+    ::close(report[0]);
+    ::setsid();
+    const pid_t second = ::fork();
+    if (second != 0) ::_exit(second < 0 ? 1 : 0);
+    if (!inherit) {
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (null > 2) ::close(null);
+      }
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    const int err = errno;
+    const ssize_t w = ::write(report[1], &err, sizeof err);
+    (void)w;
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  int status = 0;
+  while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
+  }
+  int err = 0;
+  ssize_t n;
+  while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool start_process(std::string_view command) {
+  size_t b = 0;
+  while (b < command.size() && (command[b] == ' ' || command[b] == '\t')) ++b;
+  const std::string_view text = command.substr(b);
+  std::optional<fs::path> program;
+  if (!text.empty() && text[0] == '"') {
+    program = find_program(split_command_line(text).front());
+  } else {
+    // An unquoted name with blanks: each blank may end the name, shortest first.
+    for (size_t i = 0; i <= text.size() && !program; ++i) {
+      if (i == text.size() || text[i] == ' ' || text[i] == '\t') program = find_program(text.substr(0, i));
+    }
+  }
+  if (!program) {
+    set_last_error(kErrorFileNotFound);
+    return false;
+  }
+  Event e{Event::Kind::Start, std::string(command), false, 0};
+  e.run = host_executable(*program) && spawn_detached(*program, command);
+  detail::notify_observer(e);
+  journal_append(e);
+  set_last_error(kErrorSuccess);
+  return true;
+}
+
+bool open_page(std::string_view url) {
+  const Event e{Event::Kind::Open, std::string(url), false, 0};
+  detail::notify_observer(e);
+  journal_append(e);
+  const char* how = std::getenv("QUELVO_OPEN");
+  if (how && std::strcmp(how, "xdg-open") == 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      if (::fork() != 0) ::_exit(0);
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+      }
+      const std::string u(url);
+      ::execlp("xdg-open", "xdg-open", u.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (pid > 0) {
+      int status;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  return true;
+}
+
+std::string own_command_text(int argc, char** argv) {
+  if (const char* c = std::getenv("QUELVO_CMDLINE")) {
+    std::string text(c);
+    ::unsetenv("QUELVO_CMDLINE");
+    return text;
+  }
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  return text;
+}
+
+bool previous_instance(std::string_view program_name) {
+  static std::map<std::string, int> held;  // kept open for the life of the process
+  std::string name;
+  for (char32_t c : detail::fold_name(program_name)) {
+    if (c < 0x80 && c != '/' && c != '\\') name += static_cast<char>(c);
+    else name += '_';
+  }
+  const std::string key = machine_root().string() + "\n" + name;
+  if (held.count(key)) return false;
+  const fs::path lock = machine_root() / (name + ".lock");
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return errno == EWOULDBLOCK;
+  }
+  held[key] = fd;
+  return false;
+}
+
+void beep() {
+  const Event e{Event::Kind::Beep, {}, false, 0};
+  if (detail::notify_observer(e)) return;
+  std::fputc('\a', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers shared by the portable sources and the host sources of the platform layer.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/events.h"
+
+namespace platform::detail {
+
+// A Windows path taken apart: drive letter (upper case) and the components below the
+// root, "." and ".." already applied (".." stops at the root).
+struct WindowsPath {
+  char drive = 0;
+  std::vector<std::string> components;
+};
+// Nothing for UNC or device paths, relative paths, a bad drive letter or a name holding
+// a character Windows refuses; `allow_wildcards` lets * and ? through in the last component.
+std::optional<WindowsPath> parse_windows_path(std::string_view path, bool allow_wildcards, uint32_t* error);
+std::string format_windows_path(const WindowsPath& path);
+
+// Upper case of the Windows ANSI letters, one code point at a time (no allocation per
+// letter), for name comparison and pattern matching.
+char32_t fold_code_point(char32_t c);
+std::u32string fold_name(std::string_view utf8);
+bool names_equal(std::string_view a, std::string_view b);
+
+// FindFirstFile's pattern on one name: * and ?, without regard to case; "*" and "*.*"
+// match every name; "x.*" also matches "x"; "*." matches names without a dot.
+class NamePattern {
+ public:
+  explicit NamePattern(std::string_view pattern);
+  bool matches(std::string_view name) const;
+  bool matches_all() const { return all_; }
+
+ private:
+  bool all_ = false;
+  bool no_dot_ = false;
+  std::u32string pattern_;
+  std::u32string pattern_short_;  // pattern without a trailing ".*", or empty
+};
+
+// JSON string body escaping (quotes, backslashes, control characters).
+std::string json_escape(std::string_view text);
+// The journal line of an event, without the line end.
+std::string journal_line(const Event& event);
+// Hands an event to the observer; true when the observer handled it.
+bool notify_observer(const Event& event);
+
+}  // namespace platform::detail

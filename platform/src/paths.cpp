@@ -1,0 +1,191 @@
+// Windows path syntax and name matching, shared by every host.
+#include <string>
+
+#include "internal.h"
+#include "platform/error.h"
+
+namespace platform::detail {
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// Windows drops trailing dots and blanks of a name ("a.txt. " names "a.txt").
+std::string strip_trailing(std::string_view name) {
+  size_t end = name.size();
+  while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' ')) --end;
+  return std::string(name.substr(0, end));
+}
+
+char32_t decode_one(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int extra = 0;
+  char32_t cp = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = b0 & 0x07;
+  } else {
+    ++i;
+    return 0xDC00 + b0;  // a stray byte stays distinct from any letter
+  }
+  if (i + extra >= s.size()) {
+    ++i;
+    return 0xDC00 + b0;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return 0xDC00 + b0;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += extra + 1;
+  return cp;
+}
+
+bool glob(const char32_t* p, const char32_t* pe, const char32_t* n, const char32_t* ne) {
+  const char32_t* star = nullptr;
+  const char32_t* resume = nullptr;
+  while (n != ne) {
+    if (p != pe && (*p == U'?' || *p == *n)) {
+      ++p;
+      ++n;
+    } else if (p != pe && *p == U'*') {
+      star = p++;
+      resume = n;
+    } else if (star) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p != pe && *p == U'*') ++p;
+  return p == pe;
+}
+
+}  // namespace
+
+std::optional<WindowsPath> parse_windows_path(std::string_view path, bool allow_wildcards, uint32_t* error) {
+  auto fail = [&](uint32_t code) -> std::optional<WindowsPath> {
+    if (error) *error = code;
+    return std::nullopt;
+  };
+  if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) return fail(kErrorBadPathname);
+  if (path.size() < 2 || path[1] != ':') return fail(kErrorPathNotFound);
+  const char letter = path[0];
+  if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return fail(kErrorInvalidName);
+  WindowsPath out;
+  out.drive = static_cast<char>(letter >= 'a' ? letter - 'a' + 'A' : letter);
+
+  std::vector<std::string_view> raw;
+  size_t i = 2;
+  while (i < path.size()) {
+    while (i < path.size() && is_separator(path[i])) ++i;
+    size_t j = i;
+    while (j < path.size() && !is_separator(path[j])) ++j;
+    if (j > i) raw.push_back(path.substr(i, j - i));
+    i = j;
+  }
+  for (size_t k = 0; k < raw.size(); ++k) {
+    const std::string_view part = raw[k];
+    const bool last = k + 1 == raw.size();
+    for (char ch : part) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 0x20 || ch == '<' || ch == '>' || ch == '|' || ch == '"' || ch == ':') return fail(kErrorInvalidName);
+      if ((ch == '*' || ch == '?') && !(allow_wildcards && last)) return fail(kErrorInvalidName);
+    }
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!out.components.empty()) out.components.pop_back();
+      continue;
+    }
+    // A find pattern keeps its dots: "*." means names without an extension.
+    const bool wild = part.find_first_of("*?") != std::string_view::npos;
+    std::string name = wild ? std::string(part) : strip_trailing(part);
+    if (name.empty()) continue;
+    out.components.push_back(std::move(name));
+  }
+  return out;
+}
+
+std::string format_windows_path(const WindowsPath& path) {
+  std::string out;
+  out += path.drive;
+  out += ':';
+  if (path.components.empty()) return out + '\\';
+  for (const auto& c : path.components) {
+    out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+char32_t fold_code_point(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 0x20;
+  if (c < 0xE0) return c;
+  if (c <= 0xFE && c != 0xF7) return c - 0x20;
+  switch (c) {
+    case 0xFF: return 0x178;
+    case 0x153: return 0x152;
+    case 0x161: return 0x160;
+    case 0x17E: return 0x17D;
+    default: return c;
+  }
+}
+
+std::u32string fold_name(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) out += fold_code_point(decode_one(utf8, i));
+  return out;
+}
+
+bool names_equal(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (fold_code_point(decode_one(a, i)) != fold_code_point(decode_one(b, j))) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+NamePattern::NamePattern(std::string_view pattern) {
+  if (pattern == "*" || pattern == "*.*") {
+    all_ = true;
+    return;
+  }
+  std::string p(pattern);
+  if (p.size() > 1 && p.back() == '.' && p != "..") {
+    no_dot_ = true;
+    p.pop_back();
+  }
+  pattern_ = fold_name(p);
+  if (pattern_.size() >= 2 && pattern_.compare(pattern_.size() - 2, 2, U".*") == 0)
+    pattern_short_ = pattern_.substr(0, pattern_.size() - 2);
+}
+
+bool NamePattern::matches(std::string_view name) const {
+  if (all_) return true;
+  if (no_dot_ && name.find('.') != std::string_view::npos) return false;
+  if (pattern_.empty()) return false;
+  const std::u32string n = fold_name(name);
+  const char32_t* nb = n.data();
+  const char32_t* nend = nb + n.size();
+  if (glob(pattern_.data(), pattern_.data() + pattern_.size(), nb, nend)) return true;
+  return !pattern_short_.empty() && name.find('.') == std::string_view::npos &&
+         glob(pattern_short_.data(), pattern_short_.data() + pattern_short_.size(), nb, nend);
+}
+
+}  // namespace platform::detail
