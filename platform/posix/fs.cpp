@@ -634,7 +634,7 @@ int shell_delete(std::string_view path, bool to_recycle_bin) {
   if (!move_host(*p, stored)) return static_cast<int>(last_error());
   const auto t = static_cast<uint64_t>(::time(nullptr));
   std::ofstream out(*folder / kRecycleIndex, std::ios::binary | std::ios::app);
-  out << stored_name << '\t' << detail::format_windows_path(*wp) << '\t' << (t + kEpochDifference) * 10000000ULL
+  out << stored_name << '\t' << windows_path_of(*p) << '\t' << (t + kEpochDifference) * 10000000ULL
       << "\r\n";
   return out ? 0 : static_cast<int>(kErrorAccessDenied);
 }

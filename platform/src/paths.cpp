@@ -178,7 +178,7 @@ NamePattern::NamePattern(std::string_view pattern) {
 
 bool NamePattern::matches(std::string_view name) const {
   if (all_) return true;
-  if (no_dot_ && name.find('.') != std::string_view::npos) return false;
+  if (no_dot_ && name != "." && name != ".." && name.find('.') != std::string_view::npos) return false;
   if (pattern_.empty()) return false;
   const std::u32string n = fold_name(name);
   const char32_t* nb = n.data();

@@ -1,0 +1,253 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+#include "machine_fixture.h"
+#include "platform/error.h"
+#include "platform/fs.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+std::set<std::string> find_names(const std::string& pattern, bool with_sizes = true) {
+  std::set<std::string> names;
+  FindHandle h = find_first(pattern, with_sizes);
+  if (!h.valid()) return names;
+  FindData d;
+  while (h.next(d)) names.insert(d.name);
+  return names;
+}
+
+std::map<std::string, FindData> find_all(const std::string& pattern, bool with_sizes) {
+  std::map<std::string, FindData> out;
+  FindHandle h = find_first(pattern, with_sizes);
+  FindData d;
+  while (h.next(d)) out[d.name] = d;
+  return out;
+}
+
+}  // namespace
+
+TEST_F(MachineTest, FindPatterns) {
+  for (const char* n : {"a.txt", "B.TXT", "readme", "c.tmp", "archive.tar.gz", "x.txtx", "ab"})
+    write(drive('C') / "d" / n, "1");
+  using Names = std::set<std::string>;
+  struct Case {
+    const char* pattern;
+    Names expected;
+  };
+  const Case cases[] = {
+      {"C:\\d\\*", {".", "..", "a.txt", "B.TXT", "readme", "c.tmp", "archive.tar.gz", "x.txtx", "ab"}},
+      {"C:\\d\\*.*", {".", "..", "a.txt", "B.TXT", "readme", "c.tmp", "archive.tar.gz", "x.txtx", "ab"}},
+      {"C:\\d\\*.txt", {"a.txt", "B.TXT"}},
+      {"C:\\D\\*.TMP", {"c.tmp"}},
+      {"C:\\d\\?.txt", {"a.txt", "B.TXT"}},
+      {"C:\\d\\??", {"..", "ab"}},
+      {"C:\\d\\*.gz", {"archive.tar.gz"}},
+      {"C:\\d\\*.", {".", "..", "readme", "ab"}},
+      {"C:\\d\\readme.*", {"readme"}},
+      {"C:\\d\\A.TXT", {"a.txt"}},
+      {"C:\\d\\a*", {"a.txt", "archive.tar.gz", "ab"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(find_names(c.pattern), c.expected) << c.pattern;
+  // A drive root has no "." and "..".
+  write(drive('C') / "root.txt", "1");
+  EXPECT_EQ(find_names("C:\\*.txt"), Names{"root.txt"});
+  EXPECT_EQ(find_names("C:\\*").count(".."), 0u);
+}
+
+TEST_F(MachineTest, FindFailuresSetTheWindowsError) {
+  write(drive('C') / "d" / "a.txt", "1");
+  FindHandle none = find_first("C:\\d\\*.zip");
+  EXPECT_FALSE(none.valid());
+  EXPECT_EQ(last_error(), kErrorFileNotFound);
+  FindHandle missing = find_first("C:\\nowhere\\*");
+  EXPECT_FALSE(missing.valid());
+  EXPECT_EQ(last_error(), kErrorPathNotFound);
+  FindHandle h = find_first("C:\\d\\a.txt");
+  FindData d;
+  ASSERT_TRUE(h.next(d));
+  EXPECT_FALSE(h.next(d));
+  EXPECT_EQ(last_error(), kErrorNoMoreFiles);
+}
+
+TEST_F(MachineTest, FindWithAndWithoutSizes) {
+  write(drive('C') / "d" / "f.bin", std::string(1234, 'x'));
+  fs::create_directories(drive('C') / "d" / "sub");
+  fs::create_directory_symlink(drive('C') / "d" / "sub", drive('C') / "d" / "link");
+  ASSERT_TRUE(set_attributes("C:\\d\\f.bin", kAttrHidden | kAttrReadOnly));
+  const auto full = find_all("C:\\d\\*", true);
+  EXPECT_EQ(full.at("f.bin").size, 1234u);
+  EXPECT_EQ(full.at("f.bin").attributes, kAttrHidden | kAttrReadOnly);
+  EXPECT_EQ(full.at("f.bin").write_time, *get_write_time("C:\\d\\f.bin"));
+  EXPECT_EQ(full.at("sub").attributes, kAttrDirectory);
+  EXPECT_EQ(full.at("link").attributes, kAttrReparsePoint);
+  EXPECT_TRUE(full.at("..").attributes & kAttrDirectory);
+  const auto lean = find_all("C:\\d\\*", false);
+  EXPECT_EQ(lean.at("f.bin").size, 0u);
+  EXPECT_EQ(lean.at("f.bin").write_time, 0u);
+  EXPECT_FALSE(lean.at("f.bin").attributes & kAttrDirectory);
+  EXPECT_EQ(lean.at("sub").attributes, kAttrDirectory);
+  EXPECT_EQ(lean.at("link").attributes, kAttrReparsePoint);
+}
+
+TEST_F(MachineTest, NoMediaDriveCannotBeListed) {
+  use_machine_ini("[drives]\nA=2,nomedia\nC=3\n");
+  EXPECT_TRUE(fs::is_directory(drive('A')));
+  EXPECT_EQ(drive_type("A:\\"), 2);
+  FindHandle h = find_first("A:\\*.*");
+  EXPECT_FALSE(h.valid());
+  EXPECT_EQ(last_error(), kErrorNotReady);
+  EXPECT_EQ(get_attributes("A:\\x.txt"), kInvalidAttributes);
+  EXPECT_EQ(last_error(), kErrorNotReady);
+  EXPECT_EQ(logical_drives(), (std::vector<std::string>{"A:\\", "C:\\"}));
+  EXPECT_EQ(drive_type("Q:\\"), 1);
+  EXPECT_EQ(drive_type("C:\\"), 3);
+}
+
+TEST_F(MachineTest, LinksAreReportedAsLinksAndDeletedAsLinks) {
+  const fs::path target = root_ / "precious";
+  write(target / "keep.txt", "data");
+  write(root_ / "precious.txt", "data");
+  fs::create_directories(drive('C') / "d");
+  fs::create_directory_symlink(target, drive('C') / "d" / "dirlink");
+  fs::create_symlink(root_ / "precious.txt", drive('C') / "d" / "filelink");
+  EXPECT_EQ(get_attributes("C:\\d\\dirlink"), kAttrReparsePoint);
+  EXPECT_EQ(get_attributes("C:\\d\\filelink"), kAttrReparsePoint);
+
+  EXPECT_TRUE(delete_file("C:\\d\\filelink"));
+  EXPECT_TRUE(remove_directory("C:\\d\\dirlink"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(drive('C') / "d" / "dirlink")));
+  EXPECT_EQ(read(target / "keep.txt"), "data");
+  EXPECT_EQ(read(root_ / "precious.txt"), "data");
+
+  // Deleting a folder for good removes a link inside it, not what the link points to.
+  fs::create_directory_symlink(target, drive('C') / "d" / "again");
+  EXPECT_EQ(shell_delete("C:\\d", false), 0);
+  EXPECT_FALSE(fs::exists(drive('C') / "d"));
+  EXPECT_EQ(read(target / "keep.txt"), "data");
+}
+
+TEST_F(MachineTest, ReadOnlyRefusesPlainDeletionAndAttributesSurviveARestart) {
+  write(drive('C') / "boot.ini", "[boot loader]");
+  EXPECT_EQ(get_attributes("C:\\boot.ini"), kAttrArchive);
+  ASSERT_TRUE(set_attributes("C:\\BOOT.INI", kAttrReadOnly | kAttrHidden | kAttrSystem));
+  machine_reload();
+  EXPECT_EQ(get_attributes("c:\\boot.ini"), kAttrReadOnly | kAttrHidden | kAttrSystem);
+  EXPECT_FALSE(delete_file("C:\\boot.ini"));
+  EXPECT_EQ(last_error(), kErrorAccessDenied);
+  EXPECT_TRUE(fs::exists(drive('C') / "boot.ini"));
+  ASSERT_TRUE(set_attributes("C:\\boot.ini", kAttrNormal));
+  EXPECT_EQ(get_attributes("C:\\boot.ini"), kAttrNormal);
+  EXPECT_TRUE(delete_file("C:\\boot.ini"));
+  EXPECT_FALSE(delete_file("C:\\boot.ini"));
+  EXPECT_EQ(last_error(), kErrorFileNotFound);
+  EXPECT_FALSE(delete_file("C:\\nowhere\\boot.ini"));
+  EXPECT_EQ(last_error(), kErrorPathNotFound);
+}
+
+TEST_F(MachineTest, CopyKeepsModificationTimeAndAttributes) {
+  write(drive('C') / "src" / "tool.exe", "binary");
+  const uint64_t old_time = 128000000000000000ULL;  // 2006
+  ASSERT_TRUE(set_write_time("C:\\src\\tool.exe", old_time));
+  ASSERT_TRUE(set_attributes("C:\\src\\tool.exe", kAttrReadOnly));
+  fs::create_directories(drive('C') / "dst");
+  ASSERT_TRUE(copy_file("C:\\SRC\\tool.exe", "C:\\dst\\Tool.exe", true));
+  EXPECT_EQ(read(drive('C') / "dst" / "Tool.exe"), "binary");
+  EXPECT_EQ(get_write_time("C:\\dst\\tool.exe"), old_time);
+  EXPECT_EQ(get_attributes("C:\\dst\\tool.exe"), kAttrReadOnly | kAttrArchive);
+  // An existing target: refused when asked, and always when it is read-only.
+  EXPECT_FALSE(copy_file("C:\\src\\tool.exe", "C:\\dst\\tool.exe", true));
+  EXPECT_EQ(last_error(), kErrorFileExists);
+  EXPECT_FALSE(copy_file("C:\\src\\tool.exe", "C:\\dst\\tool.exe", false));
+  EXPECT_EQ(last_error(), kErrorAccessDenied);
+  ASSERT_TRUE(set_attributes("C:\\dst\\tool.exe", kAttrNormal));
+  write(drive('C') / "src" / "tool.exe", "newer");
+  EXPECT_TRUE(copy_file("C:\\src\\tool.exe", "C:\\dst\\tool.exe", false));
+  EXPECT_EQ(read(drive('C') / "dst" / "Tool.exe"), "newer");
+  EXPECT_FALSE(copy_file("C:\\src\\none.exe", "C:\\dst\\x.exe", false));
+  EXPECT_EQ(last_error(), kErrorFileNotFound);
+  EXPECT_FALSE(copy_file("C:\\src\\tool.exe", "C:\\nodir\\x.exe", false));
+  EXPECT_EQ(last_error(), kErrorPathNotFound);
+}
+
+TEST_F(MachineTest, WriteTimeRoundTripsAsFiletime) {
+  write(drive('C') / "f", "x");
+  // 2007-01-01 00:00:00 UTC is 1167609600 s after 1970.
+  const uint64_t ft = (1167609600ULL + 11644473600ULL) * 10000000ULL + 1234500;
+  ASSERT_TRUE(set_write_time("C:\\f", ft));
+  EXPECT_EQ(get_write_time("C:\\f"), ft);
+  struct stat st;
+  ASSERT_EQ(stat((drive('C') / "f").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1167609600);
+}
+
+TEST_F(MachineTest, MoveRenamesAndCrossesDrives) {
+  use_machine_ini("[drives]\nC=3\nD=3\n");
+  write(drive('C') / "a" / "f.txt", "x");
+  ASSERT_TRUE(set_attributes("C:\\a\\f.txt", kAttrHidden));
+  EXPECT_TRUE(move_file("C:\\a\\f.txt", "C:\\a\\g.txt"));
+  EXPECT_EQ(get_attributes("C:\\a\\g.txt"), kAttrHidden);
+  EXPECT_TRUE(move_file("C:\\a\\g.txt", "C:\\a\\G.TXT"));  // a change of case only
+  EXPECT_TRUE(fs::exists(drive('C') / "a" / "G.TXT"));
+  EXPECT_TRUE(move_file("C:\\a", "D:\\b"));
+  EXPECT_EQ(read(drive('D') / "b" / "G.TXT"), "x");
+  write(drive('D') / "other.txt", "y");
+  EXPECT_FALSE(move_file("D:\\other.txt", "D:\\b\\g.txt"));
+  EXPECT_EQ(last_error(), kErrorAlreadyExists);
+  EXPECT_FALSE(move_file("D:\\none", "D:\\z"));
+  EXPECT_EQ(last_error(), kErrorFileNotFound);
+}
+
+TEST_F(MachineTest, FoldersCreateAndRemoveLikeWindows) {
+  EXPECT_TRUE(create_directory("C:\\Neu"));
+  EXPECT_FALSE(create_directory("c:\\neu"));
+  EXPECT_EQ(last_error(), kErrorAlreadyExists);
+  EXPECT_FALSE(create_directory("C:\\a\\b\\c"));
+  EXPECT_EQ(last_error(), kErrorPathNotFound);
+  write(drive('C') / "Neu" / "f", "x");
+  EXPECT_FALSE(remove_directory("C:\\neu"));
+  EXPECT_EQ(last_error(), kErrorDirNotEmpty);
+  EXPECT_FALSE(delete_file("C:\\neu"));
+  EXPECT_EQ(last_error(), kErrorAccessDenied);
+  EXPECT_TRUE(delete_file("C:\\neu\\F"));
+  EXPECT_TRUE(remove_directory("C:\\NEU"));
+  EXPECT_FALSE(fs::exists(drive('C') / "Neu"));
+  EXPECT_EQ(get_file_size("C:\\neu"), std::nullopt);
+}
+
+TEST_F(MachineTest, RecycleBinKeepsWhatIsNeededToRestore) {
+  write(drive('C') / "Temp" / "old.tmp", "junk");
+  write(drive('C') / "Temp" / "ro.tmp", "junk2");
+  ASSERT_TRUE(set_attributes("C:\\Temp\\ro.tmp", kAttrReadOnly));
+  EXPECT_EQ(shell_delete("c:\\temp\\OLD.tmp", true), 0);
+  EXPECT_EQ(shell_delete("C:\\Temp\\ro.tmp", true), 0);
+  EXPECT_FALSE(fs::exists(drive('C') / "Temp" / "old.tmp"));
+  const auto items = recycle_bin_items('C');
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].original_path, "C:\\Temp\\old.tmp");
+  EXPECT_EQ(read(items[0].stored), "junk");
+  EXPECT_EQ(items[0].stored.extension(), ".tmp");
+  EXPECT_EQ(items[0].stored.parent_path(), drive('C') / "RECYCLER");
+  EXPECT_EQ(items[1].original_path, "C:\\Temp\\ro.tmp");
+  EXPECT_EQ(get_attributes("C:\\RECYCLER") & (kAttrHidden | kAttrSystem), kAttrHidden | kAttrSystem);
+  EXPECT_NE(shell_delete("C:\\Temp\\none.tmp", true), 0);
+  // Permanent deletion takes read-only files too.
+  write(drive('C') / "p.tmp", "x");
+  ASSERT_TRUE(set_attributes("C:\\p.tmp", kAttrReadOnly));
+  EXPECT_EQ(shell_delete("C:\\p.tmp", false), 0);
+  EXPECT_FALSE(fs::exists(drive('C') / "p.tmp"));
+}
+
+TEST_F(MachineTest, RecycleFolderFollowsTheWindowsVersion) {
+  use_machine_ini("[system]\nversion=6.0\n[drives]\nC=3\n");
+  write(drive('C') / "f.log", "x");
+  EXPECT_EQ(shell_delete("C:\\f.log", true), 0);
+  const auto items = recycle_bin_items('C');
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].stored.parent_path(), drive('C') / "$Recycle.Bin");
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A throw-away machine root per test: QUELVO_MACHINE points at it and the platform
+// forgets whatever it had read of the previous one.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/machine.h"
+
+class MachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quelvo-pf-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    setenv("QUELVO_MACHINE", root_.c_str(), 1);
+    unsetenv("QUELVO_DATE");
+    platform::machine_reload();
+  }
+  void TearDown() override {
+    platform::machine_reload();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  // Replaces machine.ini (CR LF lines) and reloads the machine.
+  void use_machine_ini(const std::string& lf_text) {
+    std::string crlf;
+    for (char c : lf_text) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    std::filesystem::create_directories(root_);
+    std::ofstream(root_ / "machine.ini", std::ios::binary) << crlf;
+    platform::machine_reload();
+  }
+  std::filesystem::path drive(char letter) {
+    (void)platform::machine_root();
+    return root_ / "drives" / std::string(1, static_cast<char>(std::tolower(letter)));
+  }
+  static void write(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  static std::string read(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::filesystem::path root_;
+};
