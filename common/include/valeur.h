@@ -89,8 +89,9 @@ bool operator==(const Valeur& valeur, int nombre);
 
 // Helpers of the conversions, shared by the library.
 
-// A text that reads as a number: blanks around, an optional sign, digits with at most
-// one ".", an optional exponent; or "&H" / "&O" followed by hexadecimal / octal digits.
+// A text that reads as a number: blanks around, a sign before or after, digits with at
+// most one "." ("'" may group the whole digits), an optional exponent; or "&H" / "&O"
+// followed by hexadecimal / octal digits.
 bool TexteNumerique(std::string_view texte);
 // The number a numeric text stands for (0 when it is not numeric).
 double TexteNumeriqueLit(std::string_view texte);

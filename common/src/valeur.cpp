@@ -119,7 +119,8 @@ bool TexteNumerique(std::string_view texte) {
     return true;
   }
   size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const bool signeDevant = i < t.size() && (t[i] == '+' || t[i] == '-');
+  if (signeDevant) ++i;
   size_t chiffres = 0;
   bool point = false;
   for (; i < t.size(); ++i) {
@@ -127,6 +128,8 @@ bool TexteNumerique(std::string_view texte) {
       ++chiffres;
     } else if (t[i] == '.' && !point) {
       point = true;
+    } else if (t[i] == '\'' && !point && chiffres > 0 && i + 1 < t.size() && EstChiffre(t[i + 1])) {
+      // digit group mark of the whole part
     } else {
       break;
     }
@@ -139,6 +142,8 @@ bool TexteNumerique(std::string_view texte) {
     while (i < t.size() && EstChiffre(t[i])) ++i, ++exp;
     if (exp == 0) return false;
   }
+  // The sign may also follow the number ("12-").
+  if (!signeDevant && i + 1 == t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   return i == t.size();
 }
 
@@ -155,8 +160,13 @@ double TexteNumeriqueLit(std::string_view texte) {
   if (t[0] == '+' || t[0] == '-') {
     negatif = t[0] == '-';
     t.remove_prefix(1);
+  } else if (t.back() == '+' || t.back() == '-') {
+    negatif = t.back() == '-';
+    t.remove_suffix(1);
   }
-  std::string s(t);
+  std::string s;
+  for (char c : t)
+    if (c != '\'') s += c;
   if (s[0] == '.') s.insert(s.begin(), '0');
   double v = 0;
   std::from_chars(s.data(), s.data() + s.size(), v);
