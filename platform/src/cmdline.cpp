@@ -20,12 +20,14 @@ std::vector<std::string> split_command_line(std::string_view command) {
   args.push_back(std::move(first));
   while (i < command.size() && blank(command[i])) ++i;
 
+  // Quote runs: counting the opening quote, 3n quotes give n quotes and stay quoted;
+  // 3n+1 give n and close; 3n+2 give n+1 and close.
   while (i < command.size()) {
     std::string arg;
-    bool quoted = false;
+    int quotes = 0;  // 0 outside quotes, 1 inside
     while (i < command.size()) {
       const char c = command[i];
-      if (blank(c) && !quoted) break;
+      if (blank(c) && quotes == 0) break;
       if (c == '\\') {
         size_t n = 0;
         while (i < command.size() && command[i] == '\\') {
@@ -45,15 +47,16 @@ std::vector<std::string> split_command_line(std::string_view command) {
         continue;
       }
       if (c == '"') {
+        ++quotes;
         ++i;
-        if (quoted && i < command.size() && command[i] == '"') {
-          // A doubled quote inside quotes is a quote, and ends the quoted part.
-          arg += '"';
+        while (i < command.size() && command[i] == '"') {
+          if (++quotes == 3) {
+            arg += '"';
+            quotes = 0;
+          }
           ++i;
-          quoted = false;
-        } else {
-          quoted = !quoted;
         }
+        if (quotes == 2) quotes = 0;
         continue;
       }
       arg += c;

@@ -5,7 +5,9 @@
 
 #include "platform/process.h"
 
+// With QUELVO_TEST_INSTANCE set it answers instead whether that program already runs.
 int main(int argc, char** argv) {
+  if (const char* name = std::getenv("QUELVO_TEST_INSTANCE")) return platform::previous_instance(name) ? 1 : 0;
   const char* target = std::getenv("QUELVO_TEST_ECHO");
   if (!target) return 2;
   const std::string text = platform::own_command_text(argc, argv);

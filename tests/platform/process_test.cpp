@@ -1,0 +1,182 @@
+#include "platform/process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "machine_fixture.h"
+#include "platform/desktop.h"
+#include "platform/error.h"
+#include "platform/events.h"
+#include "platform/fs.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+using Args = std::vector<std::string>;
+
+TEST(SplitCommandLine, FollowsTheWindowsRules) {
+  struct Case {
+    const char* command;
+    Args expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"prog", {"prog"}},
+      {"prog a  b\tc", {"prog", "a", "b", "c"}},
+      {"\"c:\\Program Files\\x.exe\" /AUTO", {"c:\\Program Files\\x.exe", "/AUTO"}},
+      // The program name takes backslashes literally, even before a quote.
+      {"\"c:\\dir\\\" next", {"c:\\dir\\", "next"}},
+      {"c:\\a\\b.exe \"c:\\new file.exe\" \"c:\\old.exe\"", {"c:\\a\\b.exe", "c:\\new file.exe", "c:\\old.exe"}},
+      {"p a\\\\b", {"p", "a\\\\b"}},                 // backslashes without a quote stay
+      {"p \"a\\\\\" b", {"p", "a\\", "b"}},          // 2n backslashes + quote: n, quote toggles
+      {"p a\\\\\\\"b", {"p", "a\\\"b"}},             // 2n+1 backslashes + quote: n and a quote
+      {"p a\\\"b", {"p", "a\"b"}},
+      {"p \"\"", {"p", ""}},                          // an empty quoted argument
+      {"p \"a\"\"b\" c", {"p", "a\"b c"}},             // "" inside quotes: a quote, and quotes close
+      {"p \"\"\"\" x", {"p", "\" x"}},                 // four quotes: one quote, still quoted
+      {"p \"\"\"a\"\"\" x", {"p", "\"a\"", "x"}},
+      {"p \"a b\"c d", {"p", "a bc", "d"}},
+      {"p \"unterminated arg", {"p", "unterminated arg"}},
+      {"p trailing   ", {"p", "trailing"}},
+      {"/-desk \"C:\\pic ture.bmp\"", {"/-desk", "C:\\pic ture.bmp"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(split_command_line(c.command), c.expected) << c.command;
+}
+
+TEST(OwnCommandText, PrefersTheVariableAndRemovesIt) {
+  char a0[] = "prog", a1[] = "/U:c", a2[] = "x y";
+  char* argv[] = {a0, a1, a2, nullptr};
+  unsetenv("QUELVO_CMDLINE");
+  EXPECT_EQ(own_command_text(3, argv), "/U:c x y");
+  setenv("QUELVO_CMDLINE", "\"c:\\a b.exe\"  /AUTO", 1);
+  EXPECT_EQ(own_command_text(3, argv), "\"c:\\a b.exe\"  /AUTO");
+  EXPECT_EQ(getenv("QUELVO_CMDLINE"), nullptr);
+}
+
+TEST(ErrorDescription, FrenchTexts) {
+  EXPECT_EQ(error_description(2), "Le fichier spécifié est introuvable.");
+  EXPECT_EQ(error_description(3), "Le chemin d’accès spécifié est introuvable.");
+  EXPECT_EQ(error_description(5), "Accès refusé.");
+  EXPECT_EQ(error_description(32),
+            "Le processus ne peut pas accéder au fichier car ce fichier est utilisé par un autre processus.");
+  EXPECT_EQ(error_description(21), "Le périphérique n’est pas prêt.");
+  EXPECT_EQ(error_description(80), "Le fichier existe.");
+  EXPECT_EQ(error_description(123), "La syntaxe du nom de fichier, de répertoire ou de volume est incorrecte.");
+  EXPECT_EQ(error_description(145), "Le répertoire n’est pas vide.");
+  EXPECT_EQ(error_description(183), "Impossible de créer un fichier déjà existant.");
+  EXPECT_EQ(error_description(9999), "Erreur 9999.");
+}
+
+class ProcessTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    set_event_observer([this](const Event& e) {
+      events_.push_back(e);
+      return true;
+    });
+  }
+  void TearDown() override {
+    set_event_observer(nullptr);
+    MachineTest::TearDown();
+  }
+  std::vector<std::string> journal() {
+    std::vector<std::string> lines;
+    std::istringstream in(read(machine_root() / "journal.log"));
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+  }
+  // The echo child installed as a suite program under a name with a blank.
+  void install_echo() {
+    const fs::path dst = drive('C') / "Program Files" / "Echo Tool.exe";
+    fs::create_directories(dst.parent_path());
+    fs::copy_file(fs::path(QUELVO_BIN_DIR) / "platform_cmdline_echo", dst);
+    fs::permissions(dst, fs::perms::owner_all, fs::perm_options::add);
+  }
+  static bool wait_for(const fs::path& p) {
+    for (int i = 0; i < 500 && !fs::exists(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(p);
+  }
+  std::vector<Event> events_;
+};
+
+TEST_F(ProcessTest, HostProgramReceivesTheExactCommandText) {
+  install_echo();
+  const fs::path echo = root_ / "echo.txt";
+  setenv("QUELVO_TEST_ECHO", echo.c_str(), 1);
+  const std::string command = "\"C:\\program files\\echo tool\" \"c:\\new file.exe\"  \"a \\\"q\\\" b\" /x";
+  ASSERT_TRUE(start_process(command));
+  ASSERT_TRUE(wait_for(echo));
+  unsetenv("QUELVO_TEST_ECHO");
+  EXPECT_EQ(read(echo), command + "\n" + machine_root().string() + "\nremoved\n");
+  ASSERT_EQ(events_.size(), 1u);
+  EXPECT_EQ(events_[0].kind, Event::Kind::Start);
+  EXPECT_EQ(events_[0].text, command);
+  EXPECT_TRUE(events_[0].run);
+  EXPECT_EQ(journal(), (std::vector<std::string>{
+                           "{\"event\":\"start\",\"command\":\"\\\"C:\\\\program files\\\\echo tool\\\" "
+                           "\\\"c:\\\\new file.exe\\\"  \\\"a \\\\\\\"q\\\\\\\" b\\\" /x\",\"run\":true}"}));
+}
+
+TEST_F(ProcessTest, UnquotedNameWithBlanksIsFoundAsWindowsDoes) {
+  install_echo();
+  const fs::path echo = root_ / "echo2.txt";
+  setenv("QUELVO_TEST_ECHO", echo.c_str(), 1);
+  ASSERT_TRUE(start_process("C:\\Program Files\\Echo Tool.exe /AUTO"));
+  ASSERT_TRUE(wait_for(echo));
+  unsetenv("QUELVO_TEST_ECHO");
+  EXPECT_EQ(read(echo).substr(0, read(echo).find('\n')), "C:\\Program Files\\Echo Tool.exe /AUTO");
+}
+
+TEST_F(ProcessTest, PlaceholderIsRecordedButNotRun) {
+  write(drive('C') / "WINDOWS" / "system32" / "cleanmgr.exe", "MZ placeholder");
+  fs::permissions(drive('C') / "WINDOWS" / "system32" / "cleanmgr.exe", fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_TRUE(start_process("cleanmgr.exe /sagerun:1"));
+  EXPECT_TRUE(start_process("C:\\WINDOWS\\system32\\CLEANMGR"));
+  ASSERT_EQ(events_.size(), 2u);
+  EXPECT_FALSE(events_[0].run);
+  EXPECT_EQ(journal(), (std::vector<std::string>{
+                           "{\"event\":\"start\",\"command\":\"cleanmgr.exe /sagerun:1\",\"run\":false}",
+                           "{\"event\":\"start\",\"command\":\"C:\\\\WINDOWS\\\\system32\\\\CLEANMGR\",\"run\":false}"}));
+}
+
+TEST_F(ProcessTest, MissingProgramFails) {
+  EXPECT_FALSE(start_process("C:\\tavelo\\absent.exe /x"));
+  EXPECT_EQ(last_error(), kErrorFileNotFound);
+  EXPECT_TRUE(events_.empty());
+  EXPECT_FALSE(fs::exists(machine_root() / "journal.log"));
+}
+
+TEST_F(ProcessTest, PagesAndWallpaperAreRecorded) {
+  EXPECT_TRUE(open_page("http://www.quelvo.ch/aide.htm?a=\"1\""));
+  EXPECT_TRUE(set_desktop_wallpaper("C:\\WINDOWS\\noël.bmp"));
+  ASSERT_EQ(events_.size(), 2u);
+  EXPECT_EQ(events_[0].kind, Event::Kind::Open);
+  EXPECT_EQ(events_[1].kind, Event::Kind::Wallpaper);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"{\"event\":\"open\",\"url\":\"http://www.quelvo.ch/aide.htm?a=\\\"1\\\"\"}",
+                                                 "{\"event\":\"wallpaper\",\"path\":\"C:\\\\WINDOWS\\\\noël.bmp\"}"}));
+}
+
+TEST_F(ProcessTest, PreviousInstanceSeesAnotherProcessHoldingTheFlag) {
+  // Another program run, not a fork: a fork shares this process's lock.
+  auto in_child = [](const char* name) {
+    const std::string helper = std::string(QUELVO_BIN_DIR) + "/platform_cmdline_echo";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("QUELVO_TEST_INSTANCE", name, 1);
+      execl(helper.c_str(), helper.c_str(), static_cast<char*>(nullptr));
+      _exit(99);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WEXITSTATUS(status) == 1;
+  };
+  EXPECT_FALSE(in_child("tavelo"));  // nobody holds it; the child's lock ends with it
+  EXPECT_FALSE(previous_instance("tavelo"));
+  EXPECT_FALSE(previous_instance("TAVELO"));  // this process holds it already
+  EXPECT_TRUE(in_child("Tavelo"));
+  EXPECT_FALSE(in_child("clean"));
+}
