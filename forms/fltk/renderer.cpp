@@ -1,0 +1,633 @@
+// The FLTK renderer: one window per shown form, one widget per control, synchronised
+// lazily from the model whenever the program lets events run.
+#include "widgets.h"
+
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "dialogs.h"
+#include "forms/fltk.h"
+#include "forms/runtime.h"
+#include "platform/events.h"
+#include "platform/machine.h"
+
+namespace forms {
+namespace fltk {
+namespace {
+
+Fl_Color colour(int32_t c) {
+  uint32_t rgb = colour_rgb(c);
+  return fl_rgb_color(static_cast<uchar>(rgb >> 16), static_cast<uchar>(rgb >> 8), static_cast<uchar>(rgb));
+}
+
+bool is_monospace(const std::string& name) {
+  std::string lower;
+  for (char ch : name) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+  return lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos ||
+         lower.find("fixedsys") != std::string::npos || lower.find("console") != std::string::npos;
+}
+
+// Verdana and MS Sans Serif are drawn with DejaVu Sans (Verdana's wide, open shapes are
+// its closest free match); fixed-pitch fonts with FLTK's courier.
+Fl_Font font_face(const Font& font) {
+  int style = (font.bold ? 1 : 0) + (font.italic ? 2 : 0);
+  if (is_monospace(font.name)) return FL_COURIER + style;
+  return FL_FREE_FONT + style;
+}
+
+long long steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A real pass over the event queue costs a system call or two; DoEvents in a tight loop
+// only needs one every few milliseconds to keep the windows painted and responsive.
+constexpr long long kCheckEveryNs = 2'000'000;
+
+void timer_fired(void* data);
+
+class FltkRenderer final : public Renderer {
+ public:
+  FltkRenderer() {
+    clear_end();
+    fl_register_images();
+    Fl::set_font(FL_FREE_FONT, " DejaVu Sans");
+    Fl::set_font(static_cast<Fl_Font>(FL_FREE_FONT + 1), "BDejaVu Sans");
+    Fl::set_font(static_cast<Fl_Font>(FL_FREE_FONT + 2), "IDejaVu Sans");
+    Fl::set_font(static_cast<Fl_Font>(FL_FREE_FONT + 3), "PDejaVu Sans");
+    dpi_ = platform::screen_dpi();
+    if (dpi_ <= 0) dpi_ = 96;
+    dialog_setup(dpi_, FL_FREE_FONT);
+  }
+
+  ~FltkRenderer() override {
+    for (auto& [form, view] : views_) detach(*view);
+    views_.clear();
+    graveyard_.clear();
+    Fl::check();
+  }
+
+  std::string name() const override { return "fltk"; }
+
+  void form_shown(Form& form) override {
+    FormView& fv = view_of(form);
+    sync_form(fv);
+    for (auto& cv : fv.views) sync_control(*cv);
+    fv.dirty.clear();
+    FormWindow* w = fv.window;
+    if (form.modal() && !w->modal()) {
+      if (w->shown()) w->hide();
+      w->set_modal();
+    } else if (!form.modal() && w->modal()) {
+      if (w->shown()) w->hide();
+      w->set_non_modal();
+    }
+    w->show();
+    apply_cursor(fv);
+  }
+
+  void form_hidden(Form& form) override {
+    auto* fv = static_cast<FormView*>(form.renderer_data);
+    if (fv && fv->window) fv->window->hide();
+  }
+
+  void form_unloaded(Form& form) override {
+    auto it = views_.find(&form);
+    if (it == views_.end()) return;
+    detach(*it->second);
+    // A widget of this window may be running its callback right now: the window goes
+    // once no handler is running.
+    graveyard_.push_back(std::move(it->second));
+    views_.erase(it);
+  }
+
+  void changed(Form& form, Control* control) override {
+    auto* fv = static_cast<FormView*>(form.renderer_data);
+    if (!fv) return;
+    dirty_ = true;
+    if (!control) {
+      fv->form_dirty = true;
+      return;
+    }
+    auto* cv = static_cast<ControlView*>(control->renderer_data);
+    if (!cv) {
+      fv->needs_build = true;
+      return;
+    }
+    if (control->kind() == Kind::Timer) {
+      arm_timer(*cv);
+      return;
+    }
+    if (!cv->dirty) {
+      cv->dirty = true;
+      fv->dirty.push_back(cv);
+    }
+  }
+
+  void do_events() override {
+    long long now = steady_ns();
+    if (now - last_check_ns_ < kCheckEveryNs) return;
+    last_check_ns_ = now;
+    sync();
+    Fl::check();
+    rethrow_end();
+  }
+
+  void run_modal(Form& form) override {
+    while (form.loaded() && form.visible() && form.renderer_data) {
+      sync();
+      Fl::wait(0.25);
+      rethrow_end();
+    }
+  }
+
+  void main_loop() override {
+    while (!Form::loaded_forms().empty()) {
+      sync();
+      if (callback_depth() == 0) graveyard_.clear();
+      if (!anything_can_happen()) break;
+      Fl::wait(0.25);
+      rethrow_end();
+    }
+    sync();
+    graveyard_.clear();
+  }
+
+  DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
+    sync();
+    DialogResult result;
+    result.answer = show_message_box(text, flags, title.empty() ? App().Title : title, [this] { sync(); });
+    rethrow_end();
+    return result;
+  }
+
+  InputResult input_box(const std::string& prompt, const std::string& title, const std::string& default_text) override {
+    sync();
+    InputResult result;
+    bool ok = show_input_box(prompt, title.empty() ? App().Title : title, default_text, result.text, [this] { sync(); });
+    rethrow_end();
+    if (!ok) {
+      result.cancelled = true;
+      result.text.clear();
+    }
+    return result;
+  }
+
+  bool platform_event(const platform::Event& event) override {
+    switch (event.kind) {
+      case platform::Event::Kind::Beep:
+        fl_beep();
+        return true;
+      case platform::Event::Kind::Sleep:
+        // The pause blocks the window: show its latest state first.
+        sync();
+        Fl::check();
+        Fl::flush();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  void screen_pointer_changed(int pointer) override {
+    screen_pointer_ = pointer;
+    for (auto& [form, fv] : views_) apply_cursor(*fv);
+    Fl::flush();
+  }
+
+  int screen_width_twips() override {
+    fl_open_display();
+    return pixels_to_twips(Fl::w(), dpi_);
+  }
+  int screen_height_twips() override {
+    fl_open_display();
+    return pixels_to_twips(Fl::h(), dpi_);
+  }
+
+ private:
+  int px(int twips) const { return twips_to_pixels(twips, dpi_); }
+
+  bool anything_can_happen() const {
+    for (auto& [form, fv] : views_) {
+      if (fv->window && fv->window->shown()) return true;
+      for (auto& cv : fv->views)
+        if (cv->timer_armed) return true;
+    }
+    return false;
+  }
+
+  FormView& view_of(Form& form) {
+    auto it = views_.find(&form);
+    if (it != views_.end()) {
+      if (it->second->needs_build) build(*it->second);
+      return *it->second;
+    }
+    auto fv = std::make_unique<FormView>();
+    fv->form = &form;
+    fv->dpi = dpi_;
+    Fl_Group::current(nullptr);
+    fv->window = new FormWindow(fv.get(), std::max(1, px(form.scale_width())), std::max(1, px(form.scale_height())));
+    fv->window->end();
+    fv->window->resizable(nullptr);
+    if (form.border_style() == BorderStyle::None) fv->window->border(0);
+    form.renderer_data = fv.get();
+    FormView& ref = *fv;
+    views_[&form] = std::move(fv);
+    build(ref);
+    return ref;
+  }
+
+  // Makes the widgets of controls that have none yet, and puts every widget in its container.
+  void build(FormView& fv) {
+    fv.needs_build = false;
+    Fl_Group::current(nullptr);
+    std::vector<ControlView*> fresh;
+    for (auto& control : fv.form->controls()) {
+      if (control->renderer_data) continue;
+      auto cv = std::make_unique<ControlView>();
+      cv->control = control.get();
+      cv->form = &fv;
+      create_widget(*cv);
+      control->renderer_data = cv.get();
+      fresh.push_back(cv.get());
+      fv.views.push_back(std::move(cv));
+    }
+    // Labels and images are drawn on their container's surface, under the windowed controls.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (ControlView* cv : fresh) {
+        if (!cv->widget) continue;
+        bool light = cv->control->kind() == Kind::Label || cv->control->kind() == Kind::Image;
+        if (light != (pass == 0)) continue;
+        Fl_Group* parent = parent_for(*cv);
+        if (light) {
+          // Under what is already there.
+          int before = 0;
+          while (before < parent->children() && is_light(parent->child(before))) ++before;
+          parent->insert(*cv->widget, before);
+        } else {
+          parent->add(cv->widget);
+        }
+      }
+    }
+    for (ControlView* cv : fresh) {
+      cv->dirty = true;
+      fv.dirty.push_back(cv);
+      if (cv->control->kind() == Kind::Timer) arm_timer(*cv);
+    }
+    dirty_ = true;
+  }
+
+  static bool is_light(Fl_Widget* w) { return dynamic_cast<LabelBox*>(w) != nullptr; }
+
+  Fl_Group* parent_for(ControlView& cv) {
+    Control* container = cv.control->container();
+    if (container) {
+      auto* ccv = static_cast<ControlView*>(container->renderer_data);
+      if (ccv && ccv->widget && ccv->widget->as_group()) return ccv->widget->as_group();
+    }
+    return cv.form->window;
+  }
+
+  void create_widget(ControlView& cv) {
+    Control& c = *cv.control;
+    switch (c.kind()) {
+      case Kind::Label:
+      case Kind::Image:
+        cv.widget = new LabelBox(&cv, 0, 0, 1, 1);
+        break;
+      case Kind::CommandButton:
+        cv.widget = new CommandButton(&cv, 0, 0, 1, 1);
+        break;
+      case Kind::CheckBox:
+        cv.widget = new CheckBox(&cv, 0, 0, 1, 1);
+        break;
+      case Kind::OptionButton:
+        cv.widget = new OptionButton(&cv, 0, 0, 1, 1);
+        break;
+      case Kind::ListBox:
+        cv.widget = new ListBox(&cv, 0, 0, 1, 1);
+        break;
+      case Kind::TextBox:
+        if (c.multi_line() && c.scroll_bars() != ScrollBars::None) {
+          auto* editor = new TextEditor(&cv, 0, 0, 1, 1);
+          cv.buffer = new Fl_Text_Buffer();
+          editor->buffer(cv.buffer);
+          if (c.scroll_bars() == ScrollBars::Vertical) editor->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+          cv.widget = editor;
+          cv.created_editor = true;
+        } else if (c.multi_line()) {
+          cv.widget = new MultiTextInput(&cv, 0, 0, 1, 1);
+          cv.created_multi_line = true;
+        } else {
+          cv.widget = new TextInput(&cv, 0, 0, 1, 1);
+        }
+        break;
+      case Kind::Frame:
+      case Kind::PictureBox:
+        cv.widget = new ContainerGroup(&cv, 0, 0, 1, 1);
+        break;
+      case Kind::Timer:
+        cv.widget = nullptr;
+        break;
+    }
+  }
+
+  // Forgets the model's objects: the program may destroy its form after the unload.
+  void detach(FormView& fv) {
+    for (auto& cv : fv.views) {
+      if (cv->timer_armed) Fl::remove_timeout(timer_fired, cv.get());
+      cv->timer_armed = false;
+      if (cv->control) cv->control->renderer_data = nullptr;
+    }
+    if (fv.window) fv.window->hide();
+    if (fv.form) fv.form->renderer_data = nullptr;
+    fv.dirty.clear();
+  }
+
+  void arm_timer(ControlView& cv) {
+    if (cv.timer_armed) Fl::remove_timeout(timer_fired, &cv);
+    cv.timer_armed = false;
+    if (cv.control->timer_running()) {
+      Fl::add_timeout(cv.control->interval() / 1000.0, timer_fired, &cv);
+      cv.timer_armed = true;
+    }
+  }
+
+  void apply_cursor(FormView& fv) {
+    if (!fv.window || !fv.window->shown()) return;
+    int pointer = screen_pointer_ != vbDefault ? screen_pointer_ : fv.form->mouse_pointer();
+    fv.window->default_cursor(cursor_for(pointer));
+  }
+
+  void sync() {
+    if (!dirty_) return;
+    dirty_ = false;
+    for (auto& [form, fv] : views_) {
+      if (fv->needs_build) build(*fv);
+      if (fv->form_dirty) sync_form(*fv);
+      // Handlers of a sync never run, but keep the list stable while walking it.
+      std::vector<ControlView*> dirty;
+      dirty.swap(fv->dirty);
+      for (ControlView* cv : dirty) sync_control(*cv);
+    }
+  }
+
+  void sync_form(FormView& fv) {
+    fv.form_dirty = false;
+    Form& f = *fv.form;
+    FormWindow* w = fv.window;
+    if (fv.caption != f.caption() || !w->label()) {
+      fv.caption = f.caption();
+      w->copy_label(fv.caption.c_str());
+    }
+    int cw = std::max(1, px(f.scale_width())), ch = std::max(1, px(f.scale_height()));
+    int x = px(f.left()), y = px(f.top());
+    if (w->w() != cw || w->h() != ch || w->x() != x || w->y() != y) w->resize(x, y, cw, ch);
+    if (f.border_style() == BorderStyle::Sizable)
+      w->size_range(1, 1);
+    else
+      w->size_range(cw, ch, cw, ch);
+    w->color(colour(f.backcolor()));
+    fv.picture.load(f.picture());
+    fv.icon.load(f.icon());
+    if (fv.icon.image && fv.icon.image->d() >= 3) {
+      if (auto* rgb = dynamic_cast<Fl_RGB_Image*>(fv.icon.image->copy())) {
+        w->icon(rgb);  // the window keeps its own copy
+        delete rgb;
+      }
+    }
+    apply_cursor(fv);
+    w->redraw();
+  }
+
+  void expose(ControlView& cv, int x, int y, int w, int h) {
+    if (w > 0 && h > 0) cv.form->window->damage(FL_DAMAGE_ALL, x, y, w, h);
+  }
+
+  void sync_control(ControlView& cv) {
+    cv.dirty = false;
+    Control& c = *cv.control;
+    Fl_Widget* w = cv.widget;
+    if (!w) return;
+
+    // Container: a control may be moved into another frame or panel.
+    Fl_Group* parent = parent_for(cv);
+    if (w->parent() != parent) {
+      if (w->parent()) w->parent()->remove(w);
+      parent->add(w);
+      cv.form->window->redraw();
+    }
+    int bx = 0, by = 0;
+    if (parent != cv.form->window) {
+      int inset = Fl::box_dx(parent->box());
+      bx = parent->x() + inset;
+      by = parent->y() + inset;
+    }
+    int X = bx + px(c.left()), Y = by + px(c.top()), W = px(c.width()), H = px(c.height());
+    if (X != w->x() || Y != w->y() || W != w->w() || H != w->h()) {
+      expose(cv, w->x(), w->y(), w->w(), w->h());
+      w->resize(X, Y, W, H);
+      expose(cv, X, Y, W, H);
+    }
+    if (c.visible() != (w->visible() != 0)) {
+      if (c.visible())
+        w->show();
+      else
+        w->hide();
+      expose(cv, X, Y, W, H);
+    }
+    if (c.enabled() != (w->active() != 0)) {
+      if (c.enabled())
+        w->activate();
+      else
+        w->deactivate();
+    }
+    if (cv.tooltip != c.tooltip()) {
+      cv.tooltip = c.tooltip();
+      w->copy_tooltip(cv.tooltip.empty() ? nullptr : cv.tooltip.c_str());
+    }
+    const Font& font = c.font();
+    Fl_Font face = font_face(font);
+    int size = points_to_pixels(font.size, dpi_);
+    w->labelfont(face);
+    w->labelsize(size);
+
+    switch (c.kind()) {
+      case Kind::Label:
+        sync_caption(cv);
+        w->box(c.transparent() ? FL_NO_BOX : (c.border() ? FL_THIN_DOWN_BOX : FL_FLAT_BOX));
+        w->color(colour(c.backcolor()));
+        w->labelcolor(colour(c.forecolor()));
+        w->align(alignment(c) | FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP);
+        break;
+      case Kind::Image:
+        w->box(FL_NO_BOX);
+        cv.picture.load(c.picture());
+        break;
+      case Kind::CommandButton: {
+        sync_caption(cv);
+        Fl_Color face_colour = colour(c.graphical() ? c.backcolor() : vbButtonFace);
+        w->box(FL_UP_BOX);
+        static_cast<Fl_Button*>(w)->down_box(FL_DOWN_BOX);
+        w->color(face_colour);
+        w->selection_color(face_colour);
+        w->labelcolor(FL_BLACK);
+        w->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+        break;
+      }
+      case Kind::CheckBox:
+      case Kind::OptionButton:
+        sync_caption(cv);
+        w->box(c.transparent() ? FL_NO_BOX : FL_FLAT_BOX);
+        w->color(colour(c.backcolor()));
+        w->labelcolor(colour(c.forecolor()));
+        w->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+        static_cast<Fl_Button*>(w)->value(c.value() != 0);
+        break;
+      case Kind::ListBox:
+        sync_list(cv, face, size);
+        break;
+      case Kind::TextBox:
+        sync_text(cv, face, size);
+        break;
+      case Kind::Frame:
+        sync_caption(cv);
+        w->box(FL_NO_BOX);
+        w->color(colour(c.backcolor()));
+        w->labelcolor(colour(c.forecolor()));
+        break;
+      case Kind::PictureBox:
+        w->box(c.border() ? FL_DOWN_BOX : FL_FLAT_BOX);
+        w->color(colour(c.backcolor()));
+        cv.picture.load(c.picture());
+        break;
+      case Kind::Timer:
+        break;
+    }
+    w->redraw();
+    if (w->box() == FL_NO_BOX) expose(cv, w->x(), w->y(), w->w(), w->h());
+  }
+
+  static Fl_Align alignment(const Control& c) {
+    switch (c.alignment()) {
+      case Alignment::Right:
+        return FL_ALIGN_RIGHT;
+      case Alignment::Center:
+        return FL_ALIGN_CENTER;
+      default:
+        return FL_ALIGN_LEFT;
+    }
+  }
+
+  void sync_caption(ControlView& cv) {
+    const std::string& caption = cv.control->caption();
+    if (cv.caption == caption && cv.widget->label()) return;
+    cv.caption = caption;
+    cv.widget->copy_label(label_text(caption).c_str());
+  }
+
+  void sync_list(ControlView& cv, Fl_Font face, int size) {
+    Control& c = *cv.control;
+    auto* list = static_cast<ListBox*>(cv.widget);
+    list->box(c.border() ? FL_DOWN_BOX : FL_FLAT_BOX);
+    list->color(colour(c.backcolor()));
+    list->textcolor(colour(c.forecolor()));
+    list->textfont(face);
+    list->textsize(size);
+    const auto& items = c.items();
+    if (items != cv.items) {
+      bool appended = items.size() >= cv.items.size() && std::equal(cv.items.begin(), cv.items.end(), items.begin());
+      if (!appended) {
+        list->clear();
+        cv.items.clear();
+      }
+      for (size_t i = cv.items.size(); i < items.size(); ++i) list->add(items[i].c_str());
+      cv.items = items;
+      cv.synced_top = -1;
+    }
+    for (int i = 0; i < c.list_count(); ++i) {
+      bool want = c.selected(i);
+      if ((list->selected(i + 1) != 0) != want) list->select(i + 1, want ? 1 : 0);
+    }
+    // Only the program's own changes of the top entry scroll; the user's scrolling stays.
+    if (c.top_index() != cv.synced_top) {
+      cv.synced_top = c.top_index();
+      if (c.list_count() > 0) list->topline(std::clamp(c.top_index(), 0, c.list_count() - 1) + 1);
+    }
+  }
+
+  void sync_text(ControlView& cv, Fl_Font face, int size) {
+    Control& c = *cv.control;
+    std::string text = to_widget_text(c.text());
+    Fl_Color back = colour(c.backcolor()), fore = colour(c.forecolor());
+    if (cv.created_editor) {
+      auto* editor = static_cast<TextEditor*>(cv.widget);
+      editor->box(c.border() ? FL_DOWN_BOX : FL_FLAT_BOX);
+      editor->color(back);
+      editor->textcolor(fore);
+      editor->textfont(face);
+      editor->textsize(size);
+      editor->locked = c.locked();
+      char* current = cv.buffer->text();
+      bool same = current && text == current;
+      free(current);
+      if (!same) cv.buffer->text(text.c_str());
+    } else {
+      auto* input = static_cast<Fl_Input_*>(cv.widget);
+      input->box(c.border() ? FL_DOWN_BOX : FL_FLAT_BOX);
+      input->color(back);
+      input->textcolor(fore);
+      input->textfont(face);
+      input->textsize(size);
+      input->readonly(c.locked() ? 1 : 0);
+      const char* current = input->value();
+      if (!current || text != current) input->value(text.c_str(), static_cast<int>(text.size()));
+    }
+  }
+
+  std::map<Form*, std::unique_ptr<FormView>> views_;
+  std::vector<std::unique_ptr<FormView>> graveyard_;
+  bool dirty_ = false;
+  int dpi_ = 96;
+  int screen_pointer_ = vbDefault;
+  long long last_check_ns_ = 0;
+};
+
+void timer_fired(void* data) {
+  auto* cv = static_cast<ControlView*>(data);
+  cv->timer_armed = false;
+  if (ending()) return;
+  Control* c = cv->control;
+  if (!c->timer_running()) return;
+  Fl::repeat_timeout(c->interval() / 1000.0, timer_fired, data);
+  cv->timer_armed = true;
+  // A Timer handler that lets events run is not entered again by its own timer.
+  if (cv->in_timer) return;
+  cv->in_timer = true;
+  guarded([c] { c->fire_timer(); });
+  cv->in_timer = false;
+}
+
+}  // namespace
+
+Fl_Widget* widget_of(const Control& control) {
+  auto* cv = static_cast<ControlView*>(control.renderer_data);
+  return cv ? cv->widget : nullptr;
+}
+
+Fl_Window* window_of(const Form& form) {
+  auto* fv = static_cast<FormView*>(form.renderer_data);
+  return fv ? fv->window : nullptr;
+}
+
+}  // namespace fltk
+
+std::unique_ptr<Renderer> make_fltk_renderer() { return std::make_unique<fltk::FltkRenderer>(); }
+
+}  // namespace forms

@@ -1,0 +1,172 @@
+#pragma once
+// The FLTK widgets behind the controls. User input never changes a widget's state by
+// itself: it goes to the model's user_* functions, and the next sync draws the result.
+// The model's headers come first: X11's headers, which FLTK's pull in, define macros
+// (None among them) that would otherwise clash with the model's names.
+#include "forms/fltk.h"
+#include "forms/form.h"
+#include "forms/runtime.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Multiline_Input.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Shared_Image.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef None
+#undef None
+#endif
+
+namespace forms::fltk {
+
+struct FormView;
+
+// Runs a piece of model code from inside an FLTK callback: the program's End is kept for
+// the renderer to rethrow once FLTK has returned, anything else is swallowed.
+void guarded(const std::function<void()>& action);
+// Whether an End is waiting to be rethrown (input is then ignored).
+bool ending();
+// How many guarded actions are running (windows are deleted only when none is).
+int callback_depth();
+// Throws the End kept by guarded, if any (called where FLTK has returned to the renderer).
+void rethrow_end();
+// Forgets a kept End (a new run starts).
+void clear_end();
+
+// A picture loaded from a host path, released with the view.
+struct Picture {
+  std::string path;
+  Fl_Shared_Image* image = nullptr;
+  void load(const std::string& host_path);
+  ~Picture();
+};
+
+struct ControlView {
+  Control* control = nullptr;
+  FormView* form = nullptr;
+  Fl_Widget* widget = nullptr;  // nullptr for timers
+  Fl_Text_Buffer* buffer = nullptr;
+  bool dirty = true;
+  bool created_multi_line = false;
+  bool created_editor = false;
+  // What was last drawn, so that a sync only touches what changed.
+  std::string caption, tooltip;
+  std::vector<std::string> items;
+  int synced_top = -1;
+  Picture picture;
+  bool timer_armed = false;
+  bool in_timer = false;
+  ~ControlView();
+};
+
+class FormWindow;
+
+struct FormView {
+  Form* form = nullptr;
+  FormWindow* window = nullptr;
+  std::vector<std::unique_ptr<ControlView>> views;
+  std::vector<ControlView*> dirty;
+  bool form_dirty = true;
+  bool needs_build = false;
+  std::string caption;
+  Picture picture;
+  Picture icon;
+  int dpi = 96;
+  ~FormView();
+};
+
+Fl_Cursor cursor_for(int pointer);
+
+class FormWindow : public Fl_Double_Window {
+ public:
+  FormWindow(FormView* view, int w, int h);
+  int handle(int event) override;
+  void draw() override;
+  FormView* view;
+};
+
+// A container (frame or picture box): draws itself and clips its children to its area.
+class ContainerGroup : public Fl_Group {
+ public:
+  ContainerGroup(ControlView* view, int x, int y, int w, int h);
+  int handle(int event) override;
+  void draw() override;
+  ControlView* view;
+};
+
+class LabelBox : public Fl_Box {
+ public:
+  LabelBox(ControlView* view, int x, int y, int w, int h);
+  int handle(int event) override;
+  void draw() override;
+  ControlView* view;
+};
+
+class CommandButton : public Fl_Button {
+ public:
+  CommandButton(ControlView* view, int x, int y, int w, int h);
+  int handle(int event) override;
+  void draw() override;
+  ControlView* view;
+};
+
+class CheckBox : public Fl_Check_Button {
+ public:
+  CheckBox(ControlView* view, int x, int y, int w, int h);
+  int handle(int event) override;
+  ControlView* view;
+};
+
+class OptionButton : public Fl_Round_Button {
+ public:
+  OptionButton(ControlView* view, int x, int y, int w, int h);
+  int handle(int event) override;
+  ControlView* view;
+};
+
+class ListBox : public Fl_Browser {
+ public:
+  ListBox(ControlView* view, int x, int y, int w, int h);
+  int handle(int event) override;
+  ControlView* view;
+};
+
+class TextInput : public Fl_Input {
+ public:
+  TextInput(ControlView* view, int x, int y, int w, int h);
+  int handle(int event) override;
+  ControlView* view;
+};
+
+class MultiTextInput : public Fl_Multiline_Input {
+ public:
+  MultiTextInput(ControlView* view, int x, int y, int w, int h);
+  int handle(int event) override;
+  ControlView* view;
+};
+
+class TextEditor : public Fl_Text_Editor {
+ public:
+  TextEditor(ControlView* view, int x, int y, int w, int h);
+  int handle(int event) override;
+  ControlView* view;
+  bool locked = false;
+};
+
+// Mouse moves and the control's own pointer, shared by every widget kind.
+void pointer_event(ControlView* view, int event);
+
+}  // namespace forms::fltk
