@@ -1,0 +1,126 @@
+// attrib for the simulated machine, with the syntax of Windows' attrib.exe:
+//   attrib [+R|-R] [+A|-A] [+S|-S] [+H|-H] [path] [/S] [/D]
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fs.h"
+
+namespace {
+
+struct Options {
+  uint32_t set = 0;
+  uint32_t clear = 0;
+  std::string path;
+  bool recurse = false;
+  bool folders = false;
+};
+
+uint32_t attribute_of_letter(char c) {
+  switch (c) {
+    case 'R': case 'r': return platform::kAttrReadOnly;
+    case 'A': case 'a': return platform::kAttrArchive;
+    case 'S': case 's': return platform::kAttrSystem;
+    case 'H': case 'h': return platform::kAttrHidden;
+    default: return 0;
+  }
+}
+
+std::string line_of(uint32_t attrs, const std::string& path) {
+  std::string cols(15, ' ');
+  if (attrs & platform::kAttrArchive) cols[0] = 'A';
+  if (attrs & platform::kAttrSystem) cols[5] = 'S';
+  if (attrs & platform::kAttrHidden) cols[6] = 'H';
+  if (attrs & platform::kAttrReadOnly) cols[7] = 'R';
+  return cols + path;
+}
+
+// Applies the changes or shows the attributes of one entry.
+void act(const Options& o, const std::string& path, uint32_t attrs) {
+  if (o.set == 0 && o.clear == 0) {
+    std::printf("%s\n", line_of(attrs, path).c_str());
+    return;
+  }
+  const uint32_t kept = attrs & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem | platform::kAttrArchive);
+  const uint32_t wanted = (kept & ~o.clear) | o.set;
+  if (!platform::set_attributes(path, wanted ? wanted : platform::kAttrNormal))
+    std::printf("Accès refusé - %s\n", path.c_str());
+}
+
+bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// The entries of one folder that match, then (with /S) the same in each subfolder.
+size_t walk(const Options& o, const std::string& folder, const std::string& pattern) {
+  size_t count = 0;
+  std::vector<std::string> subfolders;
+  {
+    platform::FindHandle h = platform::find_first(folder + "\\" + pattern);
+    platform::FindData d;
+    while (h.valid() && h.next(d)) {
+      if (d.name == "." || d.name == "..") continue;
+      const bool dir = d.attributes & platform::kAttrDirectory;
+      if (dir && !o.folders && has_wildcard(pattern)) continue;
+      act(o, folder + "\\" + d.name, d.attributes);
+      ++count;
+    }
+  }
+  if (!o.recurse) return count;
+  platform::FindHandle h = platform::find_first(folder + "\\*");
+  platform::FindData d;
+  while (h.valid() && h.next(d)) {
+    if (d.name == "." || d.name == "..") continue;
+    // Links are entries, never folders to enter.
+    if ((d.attributes & platform::kAttrDirectory) && !(d.attributes & platform::kAttrReparsePoint))
+      subfolders.push_back(folder + "\\" + d.name);
+  }
+  for (const auto& sub : subfolders) count += walk(o, sub, pattern);
+  return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if ((a[0] == '+' || a[0] == '-') && a.size() == 2 && attribute_of_letter(a[1])) {
+      (a[0] == '+' ? o.set : o.clear) |= attribute_of_letter(a[1]);
+    } else if (a == "/S" || a == "/s") {
+      o.recurse = true;
+    } else if (a == "/D" || a == "/d") {
+      o.folders = true;
+    } else if (a == "/?") {
+      std::printf("ATTRIB [+R | -R] [+A | -A ] [+S | -S] [+H | -H] [[lecteur:] [chemin] nomfichier] [/S [/D]]\n");
+      return 0;
+    } else if (o.path.empty()) {
+      o.path = a;
+    } else {
+      std::printf("Paramètre incorrect - %s\n", a.c_str());
+      return 1;
+    }
+  }
+  std::error_code ec;
+  std::string path = o.path;
+  const bool host_path = !path.empty() && path[0] == '/';
+  if (host_path) {
+    path = platform::windows_path_of(path);
+  } else if (path.size() < 2 || path[1] != ':') {
+    // Relative to the current folder, as the machine sees it.
+    std::string cwd = platform::windows_path_of(std::filesystem::current_path(ec));
+    if (cwd.back() == '\\') cwd.pop_back();
+    cwd += '\\';
+    cwd += path.empty() ? std::string("*") : path;
+    path = std::move(cwd);
+  }
+  if (path.back() == '\\' && path.size() > 3) path.pop_back();
+  const size_t slash = path.rfind('\\');
+  std::string folder = slash == std::string::npos ? path.substr(0, 2) : path.substr(0, slash);
+  const size_t name_at = slash == std::string::npos ? 2 : slash + 1;
+  const std::string pattern = name_at < path.size() ? path.substr(name_at) : std::string(1, '*');
+  if (walk(o, folder, pattern) == 0) {
+    std::printf("Fichier introuvable - %s\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
