@@ -14,6 +14,7 @@ namespace clean {
 // Run state shared by the census, the deletion and the window: one set for the process.
 // The byte total is kept in 64 bits so that a census of a large disk keeps showing the real
 // number where a 32-bit count would turn negative.
+// Defined with the window (fmain.cpp).
 extern int64_t TotalOctets;
 extern int32_t TotalFichiers;  // never reset; added to "Nettoyés" at exit
 extern bool DemandeAnnulation;
@@ -76,12 +77,33 @@ class FMain : public forms::Form {
   void bPau_Click();
   void bAuto_Click();
 
+  // The other handlers of the window.
+  void Command2_Click();  // "Avancés": the full mode
+  void Command3_Click();  // "Quitter" of the simple mode
+  void Command4_Click();  // "Base": back to the simple mode
+  void BQuitter_Click();
+  void bSos_Click();
+  void Listes_Click();  // lUnités and lExt: "Recenser" needs a selection in both
+  void lDel_Click();
+  void lDel_DblClick();
+  void Poubel2_Click();
+  // A folder option box: sets its flag, shows or clears the warning, brings the twin along.
+  void OptionChange(const char* boite, const char* jumelle, bool FMain::*option, const char* avis);
+  // poubel and Check5: the Recycle Bin choice and its captions.
+  void CorbeilleChange(const char* boite, const char* jumelle);
+  // Back to the selection panel (Annuler or Stopper outside a census).
+  void SaisieRetour();
+  // The /U: and /E: parameters of an unattended start, left to right.
+  void ParametresApplique();
+
   // Waits while the run is paused (normal pointer, yields, hourglass again).
   void PauseAttend();
   // The window height that leaves only the strip of pExec above lDel visible.
   int HauteurBandeau();
   // The two byte/file labels of a panel, formatted as the census shows them.
   void TotauxAffiche();
+  // Reads poubel into OptionCorbeille and mirrors it in Poubel2 and bEffacer's caption.
+  void CorbeilleLit();
 
   FHelp Help;
 };

@@ -1,0 +1,286 @@
+// The census: the walk of the selected drives that empties the special folders and lists
+// the files with selected extensions, and the button that runs it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <platform/error.h>
+#include <platform/fs.h>
+#include <platform/text.h>
+
+#include "clean.h"
+
+namespace clean {
+
+int64_t TotalOctets = 0;
+int32_t TotalFichiers = 0;
+bool DemandeAnnulation = false;
+bool DemandeArret = false;
+bool DemandePause = false;
+
+namespace {
+
+enum class Condition { Temp, IE, Quarantaine, Toujours, Symantec };
+enum class Action { Vider, Laisser, SymantecSysteme };
+
+// The special folders, tested in this order; the first rule that holds decides.
+struct Regle {
+  std::string_view suffixe;  // upper case, ends with a backslash
+  Condition condition;
+  Action action;
+  bool recreeNettoyer;  // recreated after emptying, in the census / in the simple mode
+  bool recreeRep;
+  bool dansNettoyer;  // the rule exists in the census / in the simple mode
+  bool dansRep;
+};
+
+constexpr std::array<Regle, 15> kRegles{{
+    {"TEMP\\", Condition::Temp, Action::Vider, true, true, true, true},
+    {"TEMPORARY INTERNET FILES\\", Condition::IE, Action::Vider, true, true, true, true},
+    {"QUARANTINE\\", Condition::Quarantaine, Action::Vider, false, true, true, true},
+    {"TRANSCODED FILES CACHE\\", Condition::Toujours, Action::Vider, true, true, false, true},
+    {"SAVRT\\", Condition::Toujours, Action::Laisser, false, false, true, false},
+    {"TWAIN_32\\", Condition::Toujours, Action::Laisser, false, false, true, false},
+    {"SYMANTEC\\", Condition::Symantec, Action::Vider, false, false, true, true},
+    {"NORTON INTERNET SECURITY\\", Condition::Symantec, Action::Vider, false, false, true, true},
+    {"NORTON ANTIVIRUS\\", Condition::Symantec, Action::Vider, false, false, true, true},
+    {"SYMANTEC ANTIVIRUS\\", Condition::Symantec, Action::Vider, false, false, true, true},
+    {"SYMANTEC CLIENT SECURITY\\", Condition::Symantec, Action::Vider, false, false, true, true},
+    {"SYMANTEC_CLIENT_SECURITY\\", Condition::Symantec, Action::Vider, false, false, false, true},
+    {"SYMNETDRV\\", Condition::Symantec, Action::Vider, false, false, true, true},
+    {"SYMANTEC SHARED\\", Condition::Symantec, Action::Vider, false, false, true, true},
+    {"SYMANTEC CLIENT FIREWALL\\", Condition::Symantec, Action::Vider, false, false, true, true},
+}};
+
+constexpr std::string_view kSymantecSysteme = "SYSTEMPROFILE\\APPLICATION DATA\\SYMANTEC\\";
+
+bool Finit(std::string_view texte, std::string_view fin) {
+  return texte.size() >= fin.size() && texte.substr(texte.size() - fin.size()) == fin;
+}
+
+bool EstAscii(std::string_view texte) {
+  for (char c : texte)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+char MajAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Whether the upper-cased name ends with `fin` (already upper case). An ASCII ending is
+// compared in place: no character outside ASCII upper-cases into ASCII in the code page.
+bool NomFinit(std::string_view nom, std::string_view fin, bool finAscii) {
+  if (!finAscii) return Finit(platform::ansi_upper(nom), fin);
+  if (nom.size() < fin.size()) return false;
+  const size_t debut = nom.size() - fin.size();
+  for (size_t i = 0; i < fin.size(); ++i)
+    if (MajAscii(nom[debut + i]) != fin[i]) return false;
+  return true;
+}
+
+bool ConditionTient(const FMain& f, Condition c) {
+  switch (c) {
+    case Condition::Temp: return f.OptionTemp;
+    case Condition::IE: return f.OptionIE;
+    case Condition::Quarantaine: return f.OptionQuarantaine;
+    case Condition::Toujours: return true;
+    case Condition::Symantec: return f.OptionSymantec;
+  }
+  return false;
+}
+
+struct Extension {
+  std::string fin;  // "." and the entry in upper case
+  bool ascii;
+};
+
+// The selected entries of lExt, in list order, ready for the suffix test.
+std::vector<Extension> ExtensionsChoisies(FMain& f) {
+  std::vector<Extension> out;
+  forms::Control& lExt = f["lExt"];
+  for (int i = 0; i < lExt.list_count(); ++i) {
+    if (!lExt.selected(i)) continue;
+    std::string fin = "." + platform::ansi_upper(lExt.list(i));
+    const bool ascii = EstAscii(fin);
+    out.push_back({std::move(fin), ascii});
+  }
+  return out;
+}
+
+bool EstDossier(uint32_t attributs) {
+  return (attributs & platform::kAttrDirectory) && !(attributs & platform::kAttrReparsePoint);
+}
+
+std::string Octets(int64_t n) { return NombreFormate(Valeur(static_cast<double>(n))); }
+
+void Liste(FMain& f, const std::string& Rep, const platform::FindData& entree) {
+  forms::Control& lDel = f["lDel"];
+  std::string chemin = Rep + entree.name;
+  // A link's size would be its target's: it counts for nothing.
+  if (!(entree.attributes & platform::kAttrReparsePoint))
+    if (auto taille = platform::get_file_size(chemin)) TotalOctets += static_cast<int64_t>(*taille);
+  lDel.add_item(std::move(chemin));
+  const int n = lDel.list_count();
+  if (n > 10) lDel.set_top_index(n - 10);
+  if (TotalFichiers < INT32_MAX) ++TotalFichiers;
+  f.TotauxAffiche();
+}
+
+// The walk of one folder; `liste`: the census (lists by extension), else the simple mode.
+void Parcourt(FMain& f, std::string Rep, bool liste) {
+  if (Rep.empty() || Rep.back() != '\\') Rep += '\\';
+  f[liste ? "eExec" : "eExec1"].set_caption(Rep);
+  forms::DoEvents();
+
+  // The rules whose folder ending fits; their conditions are tested at each file.
+  const std::string majuscule = platform::ansi_upper(Rep);
+  std::vector<const Regle*> candidates;
+  for (const Regle& r : kRegles)
+    if ((liste ? r.dansNettoyer : r.dansRep) && Finit(majuscule, r.suffixe)) candidates.push_back(&r);
+
+  platform::FindHandle recherche = platform::find_first(Rep + "*.*", /*with_sizes=*/false);
+  if (!recherche.valid()) {
+    const uint32_t erreur = platform::last_error();
+    const bool silencieux = !liste || erreur == platform::kErrorInvalidName || erreur == platform::kErrorBadPathname ||
+                            erreur == platform::kErrorFileNotFound || erreur == platform::kErrorNoMoreFiles;
+    if (!silencieux) forms::MsgBox(platform::error_description(erreur), forms::vbOKOnly, forms::App().Title);
+    return;
+  }
+
+  std::vector<Extension> extensions;
+  if (liste) extensions = ExtensionsChoisies(f);
+  std::vector<std::string> SousDossiers;
+  platform::FindData entree;
+  while (recherche.next(entree)) {
+    if (!entree.name.empty() && entree.name[0] != '.') {
+      if (EstDossier(entree.attributes)) {
+        SousDossiers.push_back(entree.name);
+      } else {
+        const Regle* regle = nullptr;
+        for (const Regle* r : candidates)
+          if (ConditionTient(f, r->condition)) {
+            regle = r;
+            break;
+          }
+        if (regle && regle->action == Action::Vider && regle->condition == Condition::Symantec &&
+            Finit(majuscule, kSymantecSysteme)) {
+          forms::MsgBox(Rep + " windows system 32", forms::vbOKOnly, forms::App().Title);
+        } else if (regle && regle->action == Action::Vider) {
+          recherche = platform::FindHandle();  // the folder is about to go
+          DossierNettoie(f, Rep, Valeur(f.OptionCorbeille));
+          if (liste ? regle->recreeNettoyer : regle->recreeRep) CheminCree(Rep);
+          return;
+        } else if (regle) {
+          return;  // left alone, with everything under it
+        } else if (liste && entree.name != "hpqgends.tmp" && entree.name != "hpqgnds2.tmp") {
+          for (const Extension& x : extensions)
+            if (NomFinit(entree.name, x.fin, x.ascii)) {
+              Liste(f, Rep, entree);
+              break;
+            }
+        }
+      }
+    }
+    forms::DoEvents();
+    if (DemandeAnnulation || DemandeArret) break;
+    if (DemandePause) f.PauseAttend();
+  }
+  recherche = platform::FindHandle();
+
+  for (const std::string& nom : SousDossiers) {
+    if (DemandeAnnulation || DemandeArret) return;
+    Parcourt(f, Rep + nom, liste);
+  }
+}
+
+}  // namespace
+
+void FMain::TotauxAffiche() {
+  (*this)["eTaille"].set_caption(Octets(TotalOctets) + " octets");
+  (*this)["ETotal"].set_caption(NombreFormate(Valeur(TotalFichiers)) + " fichiers");
+}
+
+void FMain::CorbeilleLit() {
+  OptionCorbeille = (*this)["poubel"].checked();
+  (*this)["Poubel2"].set_value(OptionCorbeille ? forms::vbChecked : forms::vbUnchecked);
+  (*this)["bEffacer"].set_caption(OptionCorbeille ? "Corbeille  " : "Effacer  ");
+}
+
+void FMain::Nettoyer(std::string Rep) { Parcourt(*this, std::move(Rep), true); }
+
+void FMain::NettoyerRep(std::string Rep) { Parcourt(*this, std::move(Rep), false); }
+
+void FMain::bGo_Click() {
+  FMain& f = *this;
+  CorbeilleLit();
+
+  forms::SetScreenMousePointer(forms::vbHourglass);
+  f["pSaisie"].set_visible(false);
+  forms::Control& lDel = f["lDel"];
+  lDel.clear();
+  f["eTaille"].set_caption("0 octets");
+  f["ETotal"].set_caption("0 Fichiers");
+  f["pExec"].set_visible(true);
+  f["Poubel2"].set_visible(false);
+  EnCours = true;
+  f["bEffacer"].set_visible(false);
+  f["bConserver"].set_visible(false);
+  f["bAuto"].set_visible(true);
+  f["bAnn"].set_cancel(true);
+  f["bsto"].set_visible(true);
+  f["bPau"].set_visible(true);
+  f["bPau"].set_caption("Pause");
+
+  DemandePause = false;
+  DemandeAnnulation = false;
+  DemandeArret = false;
+  TotalOctets = 0;
+
+  forms::Control& lUnites = f["lUnités"];
+  for (int i = 0; i < lUnites.list_count(); ++i) {
+    if (lUnites.selected(i)) Nettoyer(lUnites.list(i) + "\\");
+    if (DemandeAnnulation || DemandeArret) break;
+    if (DemandePause) PauseAttend();
+  }
+
+  EnCours = false;
+  if (DemandeAnnulation) {
+    lDel.clear();
+    f["pExec"].set_visible(false);
+    f["pSaisie"].set_visible(true);
+    f["bGo"].set_default(true);
+    DemandeAnnulation = false;
+    f["bsto"].set_visible(false);
+    f["bAuto"].set_visible(false);
+    forms::SetScreenMousePointer(forms::vbDefault);
+    return;
+  }
+  if (DemandeArret) {
+    if (lDel.list_count() == 0) f["pSaisie"].set_visible(true);
+  } else if (lDel.list_count() == 0) {
+    unload();
+    return;
+  }
+  if (Auto) {
+    f["bEffacer"].set_visible(true);
+    f["bEffacer"].press();
+    f["bAuto"].set_visible(false);
+    f["bsto"].set_visible(false);
+    f["bPau"].set_visible(false);
+    return;
+  }
+  forms::SetScreenMousePointer(forms::vbDefault);
+  forms::Beep();
+  f["eExec"].set_caption("Fichiers à supprimer :");
+  f["bConserver"].set_visible(true);
+  f["bConserver"].set_enabled(false);
+  f["bEffacer"].set_visible(true);
+  f["bEffacer"].set_default(true);
+  f["Poubel2"].set_visible(true);
+  f["bAuto"].set_visible(false);
+  f["bsto"].set_visible(false);
+  f["bPau"].set_visible(false);
+}
+
+}  // namespace clean

@@ -1,0 +1,194 @@
+// Deletion: the single-file removals, the emptying of a folder tree, the deletion of the
+// reviewed list, keeping a listed file, and the one-click run of the simple mode.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <platform/error.h>
+#include <platform/fs.h>
+#include <platform/text.h>
+
+#include "clean.h"
+
+namespace clean {
+
+namespace {
+
+// The shell's answer for a refused deletion.
+constexpr int kAccesRefuse = 5;
+
+bool CorbeilleLue(const Optionnel& corbeille) {
+  if (!corbeille) return false;
+  const Valeur& v = *corbeille;
+  switch (v.type()) {
+    case TypeValeur::Entier:
+    case TypeValeur::Long:
+    case TypeValeur::Simple:
+    case TypeValeur::Double:
+    case TypeValeur::Monnaie:
+    case TypeValeur::Octet:
+      return v.nombre() != 0;
+    case TypeValeur::Booleen:
+      return v.booleen();
+    default:
+      return true;
+  }
+}
+
+std::string SansBarre(std::string chemin) {
+  if (chemin.size() > 1 && chemin.back() == '\\') chemin.pop_back();
+  return chemin;
+}
+
+// A link goes as a link, whichever kind of entry it points at; its target stays.
+bool LienEnleve(const std::string& chemin) {
+  return platform::delete_file(chemin) || platform::remove_directory(chemin);
+}
+
+void TotauxBaseAffiche(FMain& f) {
+  f["eTaille1"].set_caption(NombreFormate(Valeur(static_cast<double>(TotalOctets))) + " octets");
+  f["eTotal1"].set_caption(NombreFormate(Valeur(TotalFichiers)) + " fichiers");
+}
+
+bool FinitPar(std::string_view texte, std::string_view fin) {
+  return texte.size() >= fin.size() && texte.substr(texte.size() - fin.size()) == fin;
+}
+
+}  // namespace
+
+bool FichierCorbeille(std::string_view chemin) { return platform::shell_delete(chemin, true) != kAccesRefuse; }
+
+bool FichierEfface(std::string_view chemin) { return platform::shell_delete(chemin, false) != kAccesRefuse; }
+
+std::string DossierParent(std::string_view chemin) {
+  const size_t barre = chemin.rfind('\\');
+  const size_t deuxPoints = chemin.rfind(':');
+  if (deuxPoints != std::string_view::npos && (barre == std::string_view::npos || deuxPoints > barre))
+    return std::string(chemin.substr(0, deuxPoints + 1));
+  if (barre != std::string_view::npos) return std::string(chemin.substr(0, barre));
+  return {};
+}
+
+bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& corbeille) {
+  std::string Rep(dossier);
+  if (Rep.empty() || Rep.back() != '\\') Rep += '\\';
+  const bool versCorbeille = CorbeilleLue(corbeille);
+  bool resultat = true;
+
+  // Never enter a link: a linked folder is taken away as a link.
+  const std::string sansBarre = SansBarre(Rep);
+  const uint32_t propres = platform::get_attributes(sansBarre);
+  if (propres != platform::kInvalidAttributes && (propres & platform::kAttrReparsePoint))
+    return LienEnleve(sansBarre);
+
+  std::vector<std::string> sousDossiers;
+  platform::FindHandle recherche = platform::find_first(Rep + "*.*", /*with_sizes=*/false);
+  if (!recherche.valid()) resultat = false;
+  platform::FindData entree;
+  while (recherche.valid() && recherche.next(entree)) {
+    forms::DoEvents();
+    if (entree.name.empty() || entree.name[0] == '.') continue;
+    const std::string chemin = Rep + entree.name;
+    if (entree.attributes & platform::kAttrReparsePoint) {
+      if (!LienEnleve(chemin)) resultat = false;
+    } else if (entree.attributes & platform::kAttrDirectory) {
+      sousDossiers.push_back(entree.name);
+    } else {
+      if (!platform::set_attributes(chemin, platform::kAttrNormal)) resultat = false;
+      const auto taille = platform::get_file_size(chemin);
+      if (!taille) resultat = false;
+      const bool enleve = versCorbeille ? FichierCorbeille(chemin) : FichierEfface(chemin);
+      if (!enleve) resultat = false;
+      TotalOctets += static_cast<int64_t>(taille.value_or(0));
+      if (TotalFichiers < INT32_MAX) ++TotalFichiers;
+      TotauxBaseAffiche(fenetre);
+    }
+    while (DemandePause) forms::DoEvents();
+  }
+  recherche = platform::FindHandle();
+
+  for (const std::string& nom : sousDossiers)
+    if (!DossierNettoie(fenetre, Rep + nom, Valeur(versCorbeille))) resultat = false;
+
+  if (!platform::remove_directory(sansBarre)) resultat = false;
+  return resultat;
+}
+
+void FMain::bEffacer_Click() {
+  FMain& f = *this;
+  f["eExec"].set_forecolor(forms::vbBlack);
+  forms::Control& lDel = f["lDel"];
+  int i = 0;
+  while (i < lDel.list_count()) {
+    lDel.set_list_index(i);
+    const std::string chemin = lDel.list(i);
+    const std::string fin = platform::ansi_right(platform::ansi_lower(chemin), 12);
+    const bool laisse = fin == "hpqgends.tmp" || fin == "hpqgnds2.tmp" ||
+                        FinitPar(platform::ansi_upper(DossierParent(chemin)), "SAVRT");
+    bool enleve = true;
+    if (!laisse) enleve = OptionCorbeille ? FichierCorbeille(chemin) : platform::delete_file(chemin);
+    if (enleve)
+      lDel.remove_item(i);
+    else
+      ++i;
+    forms::DoEvents();
+  }
+  if (lDel.list_count() == 0) {
+    unload();
+    return;
+  }
+  if (Auto) forms::End();
+  forms::Beep();
+  f["eExec"].set_caption("Impossible de supprimer ces fichiers :");
+  f["bEffacer"].set_visible(false);
+  f["BQuitter"].set_visible(true);
+}
+
+void FMain::bConserver_Click() {
+  FMain& f = *this;
+  forms::Control& lDel = f["lDel"];
+  const int index = lDel.list_index();
+  if (index < 0) return;
+  // A file gone since the census subtracts nothing; it still leaves the list.
+  if (auto taille = platform::get_file_size(lDel.list(index))) TotalOctets -= static_cast<int64_t>(*taille);
+  f["eTaille"].set_caption(NombreFormate(Valeur(static_cast<double>(TotalOctets))) + " bytes");
+  lDel.remove_item(index);
+  f["bConserver"].set_enabled(false);
+  if (lDel.list_count() > 0)
+    lDel.set_list_index(std::min(index, lDel.list_count() - 1));
+  else
+    f["bAnn"].press();
+}
+
+void FMain::Command1_Click() {
+  FMain& f = *this;
+  f["eTaille1"].set_caption("0 octets");
+  f["eTotal1"].set_visible(true);
+  f["eExec1"].set_visible(true);
+  CorbeilleLit();
+
+  forms::SetScreenMousePointer(forms::vbHourglass);
+  f["pSaisie"].set_visible(false);
+  f["lDel"].clear();
+  f["eTaille1"].set_caption("0 octets");
+  f["eTotal1"].set_caption("0 Fichiers");
+  f["pExec"].set_visible(true);
+  f["Poubel2"].set_visible(false);
+  EnCours = true;
+  TotalOctets = 0;
+
+  forms::Control& lUnites = f["lUnités"];
+  for (int i = 0; i < lUnites.list_count(); ++i) {
+    if (lUnites.selected(i)) NettoyerRep(lUnites.list(i) + "\\");
+    if (DemandeAnnulation || DemandeArret) break;
+    if (DemandePause) PauseAttend();
+  }
+
+  forms::SetScreenMousePointer(forms::vbDefault);
+  forms::Beep();
+  unload();
+}
+
+}  // namespace clean
