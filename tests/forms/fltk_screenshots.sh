@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Shows the demonstration window with real FLTK windows under Xvfb, works it with the
+# mouse and keyboard, keeps screenshots and checks what the program recorded.
+# Usage: fltk_screenshots.sh DEMO_PROGRAM SCREENSHOT_FOLDER
+# Exit 77 (skipped) only when Xvfb or the X tools are missing.
+set -u
+demo=$1
+shots=$2
+
+for tool in Xvfb xdotool import convert compare; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+mkdir -p "$shots"
+work=$(mktemp -d)
+xvfb_pid=""
+demo_pid=""
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/transcript" ] && { echo "--- transcript"; cat "$work/transcript"; }
+  exit 1
+}
+
+# A free display number: no lock file and no socket.
+display=""
+for n in $(seq 97 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      display=":$n"
+      break
+    fi
+    xvfb_pid=""
+  fi
+done
+[ -n "$display" ] || fail "no display could be started"
+export DISPLAY=$display
+
+# Waits for a window whose title matches exactly; prints its id.
+wait_window() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Takes a screenshot and checks that it is not one flat colour.
+shoot() {
+  sleep 0.5
+  import -window root "$shots/$1.png" || fail "screenshot $1"
+  local sd
+  sd=$(convert "$shots/$1.png" -format '%[fx:standard_deviation]' info:)
+  echo "$1.png: standard deviation $sd"
+  awk -v v="$sd" 'BEGIN { exit !(v > 0.01) }' || fail "$1.png is blank"
+}
+
+# How many pixels of a region of the screen differ between two screenshots.
+region_diff() {
+  convert "$shots/$1.png" -crop "$3" +repage "$work/a.png"
+  convert "$shots/$2.png" -crop "$3" +repage "$work/b.png"
+  compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# Twips of the demonstration window to pixels at 96 dpi (15 twips a pixel).
+px() { echo $(( ($1 + 7) / 15 )); }
+
+mkdir -p "$work/machine"
+QUELVO_UI=fltk QUELVO_MACHINE="$work/machine" QUELVO_TRANSCRIPT="$work/transcript" "$demo" >"$work/demo.out" 2>&1 &
+demo_pid=$!
+
+main=$(wait_window "Démonstration des contrôles") || fail "the window did not show"
+shoot main
+
+# A click on Check1 runs its Click once, which checks its twin Check2 through the model.
+check2="$(px 3000)x$(px 255)+$(px 120)+$(px 780)"
+xdotool mousemove --window "$main" "$(px 300)" "$(px 600)" click 1
+shoot checked
+changed=$(region_diff main checked "$check2")
+echo "Check2 pixels changed: $changed"
+[ "${changed:-0}" -gt 0 ] || fail "Check2 did not follow Check1"
+
+# "Demander" opens the Yes/No message box; Enter takes its default, Oui.
+xdotool mousemove --window "$main" "$(px 780)" "$(px 3540)" click 1
+box=$(wait_window "Démo") || fail "the message box did not show"
+shoot msgbox
+xdotool windowfocus --sync "$box" 2>/dev/null
+xdotool key --clearmodifiers Return
+sleep 0.5
+# Then the input box with its default text; Enter answers OK.
+box=$(wait_window "Démo") || fail "the input box did not show"
+shoot inputbox
+xdotool windowfocus --sync "$box" 2>/dev/null
+xdotool key --clearmodifiers Return
+sleep 0.5
+shoot answered
+
+# "Fin" ends the program at once with code 3.
+xdotool mousemove --window "$main" "$(px 2220)" "$(px 3540)" click 1
+for _ in $(seq 50); do
+  kill -0 "$demo_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$demo_pid" 2>/dev/null && fail "the program did not end"
+wait "$demo_pid"
+code=$?
+demo_pid=""
+[ "$code" -eq 3 ] || fail "exit status $code, expected 3"
+
+grep -q '"event":"msgbox".*"answer":"Yes"' "$work/transcript" || fail "no Yes answer recorded"
+grep -q '"event":"inputbox".*"answer":"Anonyme"' "$work/transcript" || fail "no input box answer recorded"
+grep -q '"event":"end"' "$work/transcript" || fail "no end recorded"
+echo "screenshots kept in $shots"
+exit 0
