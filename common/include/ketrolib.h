@@ -106,3 +106,21 @@ std::string NombreTexte(const Valeur& valeur);
 std::string ValeurTexte(const Valeur& valeur);
 Valeur ExpressionCalcule(const Valeur& valeur);
 double DateLit(std::string_view texte);
+
+// ---- Windows and lists (need the form runtime)
+
+namespace forms {
+class Form;
+class Control;
+}  // namespace forms
+
+// Places a program window as it loads: left at a quarter of the screen width left over,
+// top at 1/`diviseurHaut` of the height left over. Each program carries its own copy of
+// this procedure with its own divisor: clean uses a third (the default), tavelo a quarter.
+void FormeCentre(forms::Form& fenetre, int diviseurHaut = 3);
+
+// The index of the first entry of a list box that satisfies `operateur` ("=", "<", ">",
+// "<=", ">="; anything else is "=") against `valeur`, or -1. Texts compare in upper case
+// (value against entry; a trailing "*" asks for a prefix); numbers compare the entries'
+// item data (entry against value). Any control that is not a list shows an error message.
+int16_t ListeCherche(forms::Control& liste, const Valeur& valeur, const Optionnel& operateur = std::nullopt);
