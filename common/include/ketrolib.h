@@ -124,3 +124,12 @@ void FormeCentre(forms::Form& fenetre, int diviseurHaut = 3);
 // (value against entry; a trailing "*" asks for a prefix); numbers compare the entries'
 // item data (entry against value). Any control that is not a list shows an error message.
 int16_t ListeCherche(forms::Control& liste, const Valeur& valeur, const Optionnel& operateur = std::nullopt);
+
+// ---- Self-update over the update directory (RépertoireMiseAJour)
+
+// Called once at start-up, before anything is shown. Asks for the update directory the
+// first time; when that directory holds a newer copy of the running program, starts the
+// program folder's Revampo.exe on it and ends the program (forms::End). On a developer's
+// machine (a file named after the program with the build's QUELVO_DEV_MARKER_EXT, ".vbp"
+// by default, beside the executable) it publishes the running executable instead.
+void MiseAJourVerifie();

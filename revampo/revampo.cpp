@@ -1,0 +1,264 @@
+// F_Main and the replacement of a program by its newer copy.
+#include "revampo.h"
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include <platform/error.h>
+#include <platform/fs.h>
+#include <platform/machine.h>
+#include <platform/process.h>
+#include <platform/text.h>
+
+#include "ketrolib.h"
+
+namespace revampo {
+
+namespace {
+
+constexpr char kGuillemet = '"';
+constexpr std::string_view kUsage =
+    "Donnez le programme source entre guillements, un espace, et le programme destination entre guillemets en "
+    "paramètre svp.";
+
+// What a copy that came out short reports (ERROR_WRITE_FAULT).
+constexpr uint32_t kErreurEcriture = 29;
+
+// Between two deletion attempts: short enough that the new version starts at once, long
+// enough that the wait does not keep a core busy.
+constexpr std::chrono::milliseconds kPauseSuppression{50};
+
+std::string Guillemets(std::string_view texte) { return std::string(1, kGuillemet) + std::string(texte) + kGuillemet; }
+
+std::string ErreurDecrite() { return platform::error_description(platform::last_error()); }
+
+bool MemeFichier(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  const bool meme = std::filesystem::equivalent(a, b, ec);
+  return !ec && meme;
+}
+
+// True when the Windows path names this very program (with ".exe" added as a start would).
+bool DesigneCeProgramme(std::string_view chemin) {
+  const std::filesystem::path& soi = platform::program_identity().host_path;
+  if (soi.empty() || chemin.empty()) return false;
+  std::vector<std::string> essais{std::string(chemin)};
+  const size_t barre = chemin.rfind('\\');
+  const size_t point = chemin.rfind('.');
+  if (point == std::string_view::npos || (barre != std::string_view::npos && point < barre))
+    essais.push_back(std::string(chemin) + ".exe");
+  for (const auto& essai : essais)
+    if (auto hote = platform::resolve_path(essai); hote && MemeFichier(*hote, soi)) return true;
+  return false;
+}
+
+std::unique_ptr<FMain>& Fenetre() {
+  static std::unique_ptr<FMain> fenetre;
+  return fenetre;
+}
+
+}  // namespace
+
+std::chrono::milliseconds AttenteMaximale{60000};
+
+std::optional<Remplacement> RemplacementDecoupe(std::string_view texte) {
+  const std::string t = platform::trim(texte);
+  if (t.empty() || t[0] != kGuillemet) return std::nullopt;
+  const size_t fin1 = t.find(kGuillemet, 1);
+  if (fin1 == std::string::npos) return std::nullopt;
+  Remplacement r;
+  r.source = t.substr(1, fin1 - 1);
+  const std::string reste = platform::trim(std::string_view(t).substr(fin1 + 1));
+  if (reste.empty() || reste[0] != kGuillemet) return std::nullopt;
+  const size_t fin2 = reste.find(kGuillemet, 1);
+  if (fin2 == std::string::npos) return std::nullopt;
+  r.cible = reste.substr(1, fin2 - 1);
+  r.restants = platform::trim(std::string_view(reste).substr(fin2 + 1));
+  if (r.source.empty() || r.cible.empty()) return std::nullopt;
+  return r;
+}
+
+std::string ExtensionComplete(std::string_view chemin) {
+  std::string r(chemin);
+  if (r.find('.') == std::string::npos) r += ".EXE";
+  return r;
+}
+
+std::string CommandeArguments(std::string_view commande) {
+  auto sauteBlancs = [](std::string_view t, size_t i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    return std::string(t.substr(i));
+  };
+  size_t debut = 0;
+  while (debut < commande.size() && (commande[debut] == ' ' || commande[debut] == '\t')) ++debut;
+  const std::string_view t = commande.substr(debut);
+  if (t.empty()) return std::string(commande);
+  if (t[0] == kGuillemet) {
+    const size_t fin = t.find(kGuillemet, 1);
+    if (fin != std::string_view::npos && DesigneCeProgramme(t.substr(1, fin - 1))) return sauteBlancs(t, fin + 1);
+    return std::string(commande);
+  }
+  // An unquoted program path may hold blanks: each blank may end it, as a start reads it.
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (i == t.size() || t[i] == ' ' || t[i] == '\t')
+      if (DesigneCeProgramme(t.substr(0, i))) return sauteBlancs(t, i);
+  }
+  return std::string(commande);
+}
+
+FMain::FMain() : forms::Form("F_Main") {
+  set_caption("Mise à jour automatique de programme 32bits");
+  set_border_style(forms::BorderStyle::FixedDialog);
+  set_control_box(false);
+  set_min_button(false);
+  set_max_button(false);
+  set_backcolor(forms::vbLightGrey);
+  forms::Font police;
+  police.name = "MS Sans Serif";
+  police.size = 8.25;
+  police.bold = true;
+  set_font(police);
+  move(0, 0, 7455, 1575);
+
+  const char* legendes[] = {"Installation de la nouvelle version de", "-"};
+  const int hauts[] = {240, 600};
+  const int hauteurs[] = {255, 495};
+  for (int i = 0; i < 2; ++i) {
+    forms::Control& e = add(forms::Kind::Label, "E", i);
+    e.move(120, hauts[i], 7095, hauteurs[i]);
+    e.set_caption(legendes[i]);
+    e.set_alignment(forms::Alignment::Center);
+    e.set_forecolor(forms::vbRed);
+    e.set_transparent(true);
+    e.set_font(police);
+  }
+
+  on_load = [this] { Form_Load(); };
+  vars = [this] {
+    return forms::Vars{{"FichierSource", FichierSource},
+                       {"FichierCible", FichierCible},
+                       {"ArgumentsRestants", ArgumentsRestants},
+                       {"Succes", Succes}};
+  };
+}
+
+void FMain::Form_Load() {
+  forms::DoEvents();
+  const std::string commande = platform::trim(CommandeArguments(forms::App().Command));
+
+  if (platform::ansi_upper(platform::ansi_left(commande, 2)) == "/-") {
+    CommandeExecute(commande);
+    forms::End();
+  }
+
+  const std::optional<Remplacement> r = RemplacementDecoupe(commande);
+  if (!r) {
+    forms::MsgBox(kUsage, forms::vbInformation, forms::App().Title);
+    forms::End();
+  }
+
+  forms::DoEvents();
+  FichierSource = ExtensionComplete(r->source);
+  FichierCible = ExtensionComplete(r->cible);
+  ArgumentsRestants = r->restants;
+
+  if (FichierSource == FichierCible) Relance();
+  if (!FichierExiste(FichierSource)) Relance();
+  if (FichierExiste(FichierCible)) {
+    const auto dateSource = platform::get_write_time(FichierSource);
+    const auto dateCible = platform::get_write_time(FichierCible);
+    if (!dateSource || !dateCible || *dateSource <= *dateCible) Relance();
+  }
+  Remplace();
+}
+
+void FMain::Remplace() {
+  forms::SetScreenMousePointer(forms::vbIconPointer);
+  (*this)("E", 0).set_caption("Installation de la nouvelle version de " + FichierCible);
+  (*this)("E", 1).set_caption("(Copie de " + FichierSource + " dans " + FichierCible + ")");
+  show();
+
+  // The new copy is made and checked beside the destination while the old program still
+  // runs, and only put in place once the old file is gone: a copy that fails leaves the old
+  // program where it was.
+  const std::string provisoire = FichierCible + ".new";
+  uint32_t erreurCopie = platform::kErrorSuccess;
+  if (FichierExiste(provisoire)) platform::delete_file(provisoire);
+  bool prete = platform::copy_file(FichierSource, provisoire, false);
+  if (!prete) {
+    erreurCopie = platform::last_error();
+  } else if (platform::get_file_size(provisoire) != platform::get_file_size(FichierSource)) {
+    prete = false;
+    erreurCopie = kErreurEcriture;
+    platform::delete_file(provisoire);
+  }
+
+  if (prete) {
+    // The old program ends right after starting us; its file can be deleted once it has.
+    // A file that never becomes free (write-protected, no rights) must not keep us waiting
+    // for ever: after AttenteMaximale the old program is started again.
+    const auto debut = std::chrono::steady_clock::now();
+    while (FichierExiste(FichierCible)) {
+      forms::DoEvents();
+      if (platform::delete_file(FichierCible)) break;
+      if (std::chrono::steady_clock::now() - debut >= AttenteMaximale) {
+        platform::delete_file(provisoire);
+        forms::MsgBox("Le programme " + Guillemets(FichierCible) +
+                          " n'a pas pu être mis à jour car il est toujours en cours d'utilisation." + SautsLigne(2) +
+                          "L'ancienne version va être relancée.",
+                      forms::vbExclamation, forms::App().EXEName);
+        Relance();
+      }
+      std::this_thread::sleep_for(kPauseSuppression);
+    }
+  }
+
+  forms::DoEvents();
+  Succes = true;
+  const std::string description = "Copy " + FichierSource + ", " + FichierCible;
+  auto echec = [&] {
+    forms::MsgBox(ErreurDecrite() + SautLigne() + description, forms::vbExclamation, forms::App().EXEName);
+    Succes = false;
+  };
+
+  forms::Beep();
+  forms::DoEvents();
+  forms::Sleep(2000);
+  if (!prete) {
+    platform::set_last_error(erreurCopie);
+    echec();
+  } else if (!platform::move_file(provisoire, FichierCible)) {
+    echec();
+    platform::delete_file(provisoire);
+  }
+  if (Succes) forms::Beep();
+  Relance();
+}
+
+void FMain::Relance() {
+  forms::DoEvents();
+  const std::string commande = Guillemets(FichierCible) + " " + ArgumentsRestants;
+  bool lance = false;
+  try {
+    lance = platform::start_process(commande);
+  } catch (const std::exception&) {
+    platform::set_last_error(platform::kErrorFileNotFound);
+  }
+  if (!lance) {
+    forms::MsgBox("Je ne peux pas lancer le programme " + Guillemets(FichierCible) + " !" + SautsLigne(2) + "(" +
+                      ErreurDecrite() + ")",
+                  forms::vbExclamation, forms::App().EXEName);
+  }
+  forms::SetScreenMousePointer(forms::vbDefault);
+  forms::End();
+}
+
+void Demarre() {
+  Fenetre() = std::make_unique<FMain>();
+  Fenetre()->load();
+}
+
+}  // namespace revampo

@@ -1,0 +1,62 @@
+#pragma once
+// The update installer: replaces a program of the suite by its newer copy and starts it
+// again; also carries hidden administrative commands ("/-help", "/-desk", ...).
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <forms/forms.h>
+
+namespace revampo {
+
+// The two quoted paths of a replacement command and what follows them.
+struct Remplacement {
+  std::string source;
+  std::string cible;
+  std::string restants;
+};
+// Nothing when the text does not start with a quoted path followed by another quoted path,
+// or when either path is empty.
+std::optional<Remplacement> RemplacementDecoupe(std::string_view texte);
+// A path without any dot gets ".EXE".
+std::string ExtensionComplete(std::string_view chemin);
+// The arguments of this process's command text. A program started through the platform
+// receives the whole command text, its own path first: that path is not an argument.
+std::string CommandeArguments(std::string_view commande);
+
+// Administrative commands. The table has entry 0 empty, then at most `maximum` lowered
+// arguments with every "/" dropped.
+std::vector<std::string> ArgumentsDecoupe(std::string_view texte, int maximum = 10);
+void CommandeExecute(std::string_view texte);
+// Empties a folder and removes it; never follows a symbolic link (the link is deleted as
+// an entry). False when anything could not be removed.
+bool DossierSupprime(std::string_view dossier);
+std::string AideTexte();
+
+// How long the replacement waits for the old program to let go of its file before it gives
+// up, tells the user and starts the old program again.
+extern std::chrono::milliseconds AttenteMaximale;
+
+class FMain : public forms::Form {
+ public:
+  FMain();
+
+  std::string FichierSource;
+  std::string FichierCible;
+  std::string ArgumentsRestants;
+  bool Succes = true;
+
+  void Form_Load();
+  // Starts the destination with the further arguments and ends revampo.
+  [[noreturn]] void Relance();
+
+ private:
+  void Remplace();
+};
+
+// Builds F_Main and loads it (the whole work runs in its Load); the start of forms::Run.
+void Demarre();
+
+}  // namespace revampo
