@@ -167,7 +167,7 @@ int show_message_box(const std::string& text, int flags, const std::string& titl
   int content_h = std::max(th, icon == "none" ? 0 : icon_size);
   int buttons_w = static_cast<int>(answers.size()) * bw + (static_cast<int>(answers.size()) - 1) * gap;
   int title_w = static_cast<int>(fl_width(title.c_str())) + scaled(60);
-  int width = std::max({text_x + tw + margin, buttons_w + 2 * margin, title_w, scaled(120)});
+  int width = std::max({text_x + tw + scaled(8) + margin, buttons_w + 2 * margin, title_w, scaled(120)});
   int text_y = margin + (icon == "none" || th >= icon_size ? 0 : (icon_size - th) / 2);
   int button_y = margin + content_h + scaled(14);
   int height = button_y + bh + margin;
@@ -176,7 +176,7 @@ int show_message_box(const std::string& text, int flags, const std::string& titl
   Dialog dialog(width, height, title);
   dialog.color(fl_rgb_color(192, 192, 192));
   if (icon != "none") new Icon(margin, margin, icon_size, icon);
-  auto* body = new Fl_Box(text_x, text_y, tw + 2, th);
+  auto* body = new Fl_Box(text_x, text_y, tw + scaled(8), th);
   body->copy_label(label_text(shown).c_str());
   body->labelfont(dialog_font);
   body->labelsize(font_size());

@@ -140,6 +140,13 @@ class FltkRenderer final : public Renderer {
   }
 
   void run_modal(Form& form) override {
+    auto* fv = static_cast<FormView*>(form.renderer_data);
+    if (fv && fv->window && !fv->window->modal()) {
+      // The window was shown before the program asked for a modal show.
+      fv->window->hide();
+      fv->window->set_modal();
+      fv->window->show();
+    }
     while (form.loaded() && form.visible() && form.renderer_data) {
       sync();
       Fl::wait(0.25);

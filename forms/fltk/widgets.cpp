@@ -152,6 +152,7 @@ void FormWindow::draw() {
 
 ContainerGroup::ContainerGroup(ControlView* v, int x, int y, int w, int h) : Fl_Group(x, y, w, h), view(v) {
   resizable(nullptr);
+  align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);  // the caption is drawn by draw(), never outside
   end();
 }
 

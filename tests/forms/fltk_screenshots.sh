@@ -47,12 +47,14 @@ done
 [ -n "$display" ] || fail "no display could be started"
 export DISPLAY=$display
 
-# Waits for a window whose title matches exactly; prints its id.
+# Waits for a shown window with exactly this title; prints its id. (xdotool's own name
+# search does not match accented letters, so the titles are compared here.)
 wait_window() {
-  local id=""
+  local id
   for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+    done
     sleep 0.1
   done
   return 1
@@ -120,8 +122,8 @@ code=$?
 demo_pid=""
 [ "$code" -eq 3 ] || fail "exit status $code, expected 3"
 
-grep -q '"event":"msgbox".*"answer":"Yes"' "$work/transcript" || fail "no Yes answer recorded"
-grep -q '"event":"inputbox".*"answer":"Anonyme"' "$work/transcript" || fail "no input box answer recorded"
+grep '"event":"msgbox"' "$work/transcript" | grep -q '"answer":"Yes"' || fail "no Yes answer recorded"
+grep '"event":"inputbox"' "$work/transcript" | grep -q '"answer":"Anonyme"' || fail "no input box answer recorded"
 grep -q '"event":"end"' "$work/transcript" || fail "no end recorded"
 echo "screenshots kept in $shots"
 exit 0
