@@ -71,6 +71,8 @@ void CheminCree(std::string_view chemin);
 
 bool LecteurPresent(std::string_view racine);
 std::string LecteurType(std::string_view texte);
+// The text of a drive type code: "3 - disque dur", "0 - disque de type inconnu (7)"...
+std::string LecteurTypeTexte(int code);
 bool LecteurPret(std::string_view lettre);
 
 // ---- Names

@@ -82,6 +82,8 @@ bool DossierExiste(std::string_view chemin) {
 }
 
 bool FichierTrouve(std::string_view chemin) {
+  // FindFirstFile fails on a path that ends with a backslash.
+  if (chemin.empty() || chemin.back() == '\\') return false;
   try {
     platform::FindHandle recherche = platform::find_first(chemin, false);
     platform::FindData entree;
@@ -127,6 +129,10 @@ std::string LecteurType(std::string_view texte) {
   } catch (...) {
     code = 0;
   }
+  return LecteurTypeTexte(code);
+}
+
+std::string LecteurTypeTexte(int code) {
   switch (code) {
     case 1:
       return "1 - disque non présent";
