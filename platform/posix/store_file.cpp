@@ -64,7 +64,8 @@ bool write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 bool replace_file(const std::filesystem::path& target, std::string_view bytes) {
-  const std::filesystem::path dir = target.parent_path();
+  // The data reaches the disk before the rename, so a crash leaves the old file or
+  // the new one, never half of one.
   std::filesystem::path temp = target;
   temp += ".~" + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -73,12 +74,6 @@ bool replace_file(const std::filesystem::path& target, std::string_view bytes) {
   if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
-  }
-  // The rename itself must survive a crash too.
-  const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "registry_store.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/machine.h"
 #include "platform/text.h"
@@ -152,6 +153,8 @@ Hive Hive::parse(std::string_view text) {
   Hive hive;
   HiveKey* current = &hive.keys_[0];
   size_t current_index = 0;
+  // Upper-cased value names already read, per key: the first of two wins.
+  std::unordered_map<size_t, std::unordered_set<std::string>> seen;
   while (!text.empty()) {
     const size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
@@ -181,7 +184,7 @@ Hive Hive::parse(std::string_view text) {
       }
       if (!digits || type > 0xFFFFFFFFu) continue;
       std::string name = unescape(line.substr(1, close - 1));
-      if (current->find_value(name)) continue;  // the first of two wins
+      if (!seen[current_index].insert(ansi_bytes_upper(name)).second) continue;
       current->values.push_back(HiveValue{std::move(name), static_cast<uint32_t>(type), unescape(rest.substr(colon + 1))});
     }
     // ensure() may have grown the vector; keep pointing at the right key.

@@ -1,0 +1,267 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "machine_fixture.h"
+#include "platform/error.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr RegRoot kLM = RegRoot::LocalMachine;
+constexpr RegRoot kCU = RegRoot::CurrentUser;
+
+class Registry : public MachineTest {
+ protected:
+  std::filesystem::path hive(RegRoot root) {
+    return platform::machine_root() / "registry" / (root == kLM ? "HKLM.reg" : "HKCU.reg");
+  }
+  void not_admin() {
+    use_machine_ini("[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nadmin=0\n[drives]\nC=3\n");
+  }
+  static std::string text_of(const RegKey& key, std::string_view name) {
+    uint32_t type = 0, size = 0;
+    std::string data;
+    if (key.query_info(name, type, size) != 0 || key.query(name, type, data, size) != 0) return "<none>";
+    return reg_sz_text(data);
+  }
+};
+
+TEST_F(Registry, NamesIgnoreCaseAndKeepIt) {
+  RegKey key;
+  ASSERT_EQ(reg_create_key(kLM, "Software\\Quelvo\\Quelvo", kKeyAllAccess0x3F, key), 0);
+  ASSERT_EQ(key.set("RépertoireMiseAJour", kRegSz, reg_sz_bytes("c:\\tavelo\\import")), 0);
+
+  RegKey again;
+  ASSERT_EQ(reg_open_key(kLM, "SOFTWARE\\quelvo\\QUELVO", kKeyRead, again), 0);
+  EXPECT_EQ(again.path(), "Software\\Quelvo\\Quelvo");
+  EXPECT_EQ(text_of(again, "RÉPERTOIREMISEAJOUR"), "c:\\tavelo\\import");
+  // Setting through another case replaces the value and keeps the first name.
+  RegKey writer;
+  ASSERT_EQ(reg_create_key(kLM, "software\\QUELVO\\quelvo\\Nouveau", kKeyAllAccess0x3F, writer), 0);
+  EXPECT_EQ(writer.path(), "Software\\Quelvo\\Quelvo\\Nouveau");
+  ASSERT_EQ(again.values().size(), 1u);
+  ASSERT_EQ(key.set("répertoiremiseajour", kRegSz, reg_sz_bytes("d:\\")), 0);
+  const auto values = again.values();
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].name, "RépertoireMiseAJour");
+  EXPECT_EQ(reg_sz_text(values[0].data), "d:\\");
+  EXPECT_EQ(again.subkeys(), std::vector<std::string>{"Nouveau"});
+  // The store keeps the ANSI code page.
+  EXPECT_NE(read(hive(kLM)).find("R\xE9pertoireMiseAJour"), std::string::npos);
+}
+
+TEST_F(Registry, ValuesKeepTheirType) {
+  RegKey key;
+  ASSERT_EQ(reg_create_key(kCU, "Software\\Quelvo\\clean", kKeyAllAccess0x3F, key), 0);
+  struct Case {
+    const char* name;
+    uint32_t type;
+    std::string data;
+  };
+  const std::vector<Case> cases = {
+      {"", kRegSz, reg_sz_bytes("défaut")},
+      {"Sz", kRegSz, reg_sz_bytes("Nettoyés €")},
+      {"Expand", kRegExpandSz, reg_sz_bytes("%TEMP%\\x")},
+      {"Dword", kRegDword, std::string("\x2A\0\0\0", 4)},
+      {"Qword", kRegQword, std::string("\1\2\3\4\5\6\7\x08", 8)},
+      {"Binary", kRegBinary, std::string("\0\n\r%\"[]\xFF", 8)},
+      {"Multi", kRegMultiSz, std::string("a\0b\xE9\0\0", 6)},
+      {"Empty", kRegBinary, std::string()},
+  };
+  for (const auto& c : cases) ASSERT_EQ(key.set(c.name, c.type, c.data), 0) << c.name;
+  RegKey reader;
+  ASSERT_EQ(reg_open_key(kCU, "Software\\Quelvo\\clean", kKeyRead, reader), 0);
+  for (const auto& c : cases) {
+    uint32_t type = 0, size = 0;
+    ASSERT_EQ(reader.query_info(c.name, type, size), 0) << c.name;
+    EXPECT_EQ(type, c.type) << c.name;
+    EXPECT_EQ(size, c.data.size()) << c.name;
+    std::string data;
+    EXPECT_EQ(reader.query(c.name, type, data, size), 0) << c.name;
+    EXPECT_EQ(data, c.data) << c.name;
+  }
+  const auto values = reader.values();
+  ASSERT_EQ(values.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(values[i].name, cases[i].name);
+}
+
+TEST_F(Registry, QuerySemantics) {
+  RegKey key;
+  ASSERT_EQ(reg_create_key(kCU, "Software\\Q", kKeyAllAccess0x3F, key), 0);
+  ASSERT_EQ(key.set("Txt", kRegSz, reg_sz_bytes("abc")), 0);
+  uint32_t type = 0, size = 0;
+  std::string data = "untouched";
+  ASSERT_EQ(key.query_info("Txt", type, size), 0);
+  EXPECT_EQ(size, 4u);  // the terminating zero counts
+  EXPECT_EQ(key.query("Txt", type, data, 3), static_cast<long>(kErrorMoreData));
+  EXPECT_EQ(data, "untouched");
+  EXPECT_EQ(key.query_info("absent", type, size), static_cast<long>(kErrorFileNotFound));
+  EXPECT_EQ(key.query_info("", type, size), static_cast<long>(kErrorFileNotFound));  // unset default value
+  EXPECT_EQ(key.delete_value("absent"), static_cast<long>(kErrorFileNotFound));
+  EXPECT_EQ(key.delete_value("TXT"), 0);
+  EXPECT_EQ(key.query_info("Txt", type, size), static_cast<long>(kErrorFileNotFound));
+
+  RegKey missing;
+  EXPECT_EQ(reg_open_key(kCU, "Software\\Absent", kKeyRead, missing), static_cast<long>(kErrorFileNotFound));
+  EXPECT_FALSE(missing.valid());
+  EXPECT_EQ(missing.query_info("x", type, size), static_cast<long>(kErrorInvalidHandle));
+
+  // A key opened for reading cannot be written.
+  RegKey reader;
+  ASSERT_EQ(reg_open_key(kCU, "Software\\Q", kKeyRead, reader), 0);
+  EXPECT_EQ(reader.set("x", kRegSz, reg_sz_bytes("y")), static_cast<long>(kErrorAccessDenied));
+  // The two roots are separate stores.
+  RegKey other;
+  EXPECT_EQ(reg_open_key(kLM, "Software\\Q", kKeyRead, other), static_cast<long>(kErrorFileNotFound));
+}
+
+TEST_F(Registry, SubkeysAndTreeDeletion) {
+  for (const char* path : {"Software\\Q\\zeta", "Software\\Q\\Alpha\\deep", "Software\\Q\\beta", "Software\\Qx"}) {
+    RegKey k;
+    ASSERT_EQ(reg_create_key(kCU, path, kKeyAllAccess0x3F, k), 0) << path;
+  }
+  RegKey q;
+  ASSERT_EQ(reg_open_key(kCU, "Software\\Q", kKeyRead, q), 0);
+  EXPECT_EQ(q.subkeys(), (std::vector<std::string>{"Alpha", "beta", "zeta"}));
+  EXPECT_EQ(reg_delete_tree(kCU, "software\\q\\ALPHA"), 0);
+  EXPECT_EQ(q.subkeys(), (std::vector<std::string>{"beta", "zeta"}));
+  RegKey gone;
+  EXPECT_EQ(reg_open_key(kCU, "Software\\Q\\Alpha\\deep", kKeyRead, gone), static_cast<long>(kErrorFileNotFound));
+  EXPECT_EQ(reg_delete_tree(kCU, "Software\\Q\\Alpha"), static_cast<long>(kErrorFileNotFound));
+  EXPECT_EQ(reg_delete_tree(kCU, "Software\\Q"), 0);
+  RegKey sibling;
+  EXPECT_EQ(reg_open_key(kCU, "Software\\Qx", kKeyRead, sibling), 0);  // a prefix is not a parent
+}
+
+TEST_F(Registry, UserWhoIsNotAdministrator) {
+  RegKey seed;
+  ASSERT_EQ(reg_create_key(kLM, "Software\\Quelvo\\Quelvo", kKeyAllAccess0x3F, seed), 0);
+  ASSERT_EQ(seed.set("RépertoireMiseAJour", kRegSz, reg_sz_bytes("c:\\x")), 0);
+  not_admin();
+  RegKey key;
+  EXPECT_EQ(reg_open_key(kLM, "Software\\Quelvo\\Quelvo", kKeyAllAccess0x3F, key),
+            static_cast<long>(kErrorAccessDenied));
+  EXPECT_EQ(reg_create_key(kLM, "Software\\Quelvo\\Quelvo", kKeyAllAccess0x3F, key),
+            static_cast<long>(kErrorAccessDenied));
+  EXPECT_EQ(reg_create_key(kLM, "Software\\New", kKeyRead, key), static_cast<long>(kErrorAccessDenied));
+  EXPECT_EQ(reg_delete_tree(kLM, "Software\\Quelvo"), static_cast<long>(kErrorAccessDenied));
+  // Reading stays allowed; so does everything under HKEY_CURRENT_USER.
+  ASSERT_EQ(reg_open_key(kLM, "Software\\Quelvo\\Quelvo", kKeyRead, key), 0);
+  EXPECT_EQ(text_of(key, "RépertoireMiseAJour"), "c:\\x");
+  RegKey user;
+  ASSERT_EQ(reg_create_key(kCU, "Software\\Quelvo", kKeyAllAccess0x3F, user), 0);
+  EXPECT_EQ(user.set("v", kRegSz, reg_sz_bytes("1")), 0);
+}
+
+TEST_F(Registry, DamagedStoreReadsWhatItCan) {
+  std::filesystem::create_directories(hive(kCU).parent_path());
+  std::string garbage;
+  for (int i = 0; i < 2048; ++i) garbage += static_cast<char>((i * 131) % 256);
+  write(hive(kCU), garbage +
+                       "\n[Software\\Good]\n"
+                       "\"ok\"=1:fine%00\n"
+                       "\"ok\"=1:second wins never%00\n"
+                       "\"bad type\"=x:1\n"
+                       "\"no colon\"=1\n"
+                       "\"unterminated=1:x\n"
+                       "[Software\\Broken\n"
+                       "\"orphan\"=1:x%00\n"
+                       "[Software\\Deep\\Below]\r\n"
+                       "\"crlf\"=4:%01%00%00%00\r\n"
+                       "\"cut\"=1:%4");
+  RegKey good;
+  ASSERT_EQ(reg_open_key(kCU, "Software\\Good", kKeyRead, good), 0);
+  EXPECT_EQ(text_of(good, "ok"), "fine");
+  ASSERT_EQ(good.values().size(), 1u);
+  RegKey deep;
+  ASSERT_EQ(reg_open_key(kCU, "Software\\Deep\\Below", kKeyRead, deep), 0);  // parents come implicitly
+  uint32_t type = 0, size = 0;
+  EXPECT_EQ(deep.query_info("crlf", type, size), 0);
+  EXPECT_EQ(type, kRegDword);
+  EXPECT_EQ(size, 4u);
+  EXPECT_EQ(text_of(deep, "cut"), "%4");
+  // A write rewrites the store in its own form; what was readable is still there.
+  RegKey w;
+  ASSERT_EQ(reg_create_key(kCU, "Software\\Good", kKeyAllAccess0x3F, w), 0);
+  ASSERT_EQ(w.set("new", kRegSz, reg_sz_bytes("1")), 0);
+  EXPECT_EQ(text_of(good, "ok"), "fine");
+  EXPECT_EQ(text_of(good, "new"), "1");
+  EXPECT_EQ(text_of(deep, "cut"), "%4");
+}
+
+TEST_F(Registry, EmptyMachineHasEmptyStores) {
+  RegKey root;
+  ASSERT_EQ(reg_open_key(kCU, "", kKeyRead, root), 0);
+  EXPECT_TRUE(root.subkeys().empty());
+  EXPECT_FALSE(std::filesystem::exists(hive(kCU)));  // reading creates nothing
+}
+
+// Two processes add 1,000 values each to one hive while this one reads it.
+TEST_F(Registry, TwoProcessesWriteOneHive) {
+  const int kCount = 1000;
+  (void)platform::machine_root();
+  std::vector<pid_t> children;
+  for (const char* prefix : {"a", "b"}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string exe = std::string(QUELVO_BIN_DIR) + "/platform_store_writer";
+      execl(exe.c_str(), exe.c_str(), "registry", "HKLM", prefix, std::to_string(kCount).c_str(), nullptr);
+      _exit(127);
+    }
+    children.push_back(pid);
+  }
+  size_t reads = 0, last_values = 0;
+  int running = 2;
+  while (running > 0) {
+    const std::string text = read(hive(kLM));
+    if (!text.empty()) {
+      ++reads;
+      ASSERT_TRUE(text.starts_with("QUELVO REGISTRY 1\n"));
+      ASSERT_TRUE(text.ends_with("\n"));
+      size_t values = 0;
+      for (size_t pos = text.find('\n') + 1; pos < text.size();) {
+        const size_t end = text.find('\n', pos);
+        const std::string line = text.substr(pos, end - pos);
+        ASSERT_TRUE(line.starts_with("[Software") || line.starts_with("\"")) << line;
+        if (line[0] == '"') {
+          ASSERT_TRUE(line.ends_with("%00")) << line;
+          ++values;
+        }
+        pos = end + 1;
+      }
+      ASSERT_GE(values, last_values);
+      last_values = values;
+      RegKey k;
+      if (reads % 8 == 0 && reg_open_key(kLM, "Software\\Quelvo\\Charge", kKeyRead, k) == 0) {
+        EXPECT_GE(k.values().size(), values);
+      }
+    }
+    int status = 0;
+    for (auto& pid : children) {
+      if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        pid = 0;
+        --running;
+      }
+    }
+  }
+  EXPECT_GT(reads, 0u);
+  RegKey key;
+  ASSERT_EQ(reg_open_key(kLM, "Software\\Quelvo\\Charge", kKeyRead, key), 0);
+  EXPECT_EQ(key.values().size(), 2u * kCount);
+  for (const char* prefix : {"a", "b"})
+    for (int i = 0; i < kCount; ++i) {
+      const std::string name = prefix + std::to_string(i);
+      ASSERT_EQ(text_of(key, name), "valeur " + name);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace platform;
+
+TEST(Ansi, EveryByteRoundTripsThroughUtf8) {
+  for (int b = 1; b < 256; ++b) {
+    const std::string ansi(1, static_cast<char>(b));
+    EXPECT_EQ(to_ansi(from_ansi(ansi)), ansi) << "byte " << b;
+  }
+}
+
+TEST(Ansi, CodePageTable) {
+  struct Case {
+    unsigned char byte;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {0x80, "€"}, {0x82, "‚"}, {0x83, "ƒ"}, {0x85, "…"}, {0x8A, "Š"}, {0x8C, "Œ"}, {0x8E, "Ž"},
+      {0x91, "‘"}, {0x92, "’"}, {0x93, "“"}, {0x96, "–"}, {0x97, "—"}, {0x99, "™"}, {0x9A, "š"},
+      {0x9C, "œ"}, {0x9E, "ž"}, {0x9F, "Ÿ"}, {0xA0, "\u00A0"}, {0xB5, "µ"}, {0xDF, "ß"}, {0xE9, "é"},
+      {0xFF, "ÿ"},
+      // The five bytes the code page leaves undefined are their C1 controls.
+      {0x81, "\u0081"}, {0x8D, "\u008D"}, {0x8F, "\u008F"}, {0x90, "\u0090"}, {0x9D, "\u009D"},
+  };
+  for (const auto& c : cases) {
+    const std::string ansi(1, static_cast<char>(c.byte));
+    EXPECT_EQ(from_ansi(ansi), c.utf8) << std::hex << int(c.byte);
+    EXPECT_EQ(to_ansi(c.utf8), ansi) << std::hex << int(c.byte);
+  }
+}
+
+TEST(Ansi, CharactersTheCodePageLacksBecomeQuestionMarks) {
+  EXPECT_EQ(to_ansi("a\u0101b"), "a?b");         // ā
+  EXPECT_EQ(to_ansi("\u0080"), "?");             // a C1 control Windows-1252 gives to €
+  EXPECT_EQ(to_ansi("x\xC3"), "x?");             // cut UTF-8 sequence
+  EXPECT_EQ(to_ansi("\xF0\x9F\x98\x80"), "?");   // one character, one question mark
+  EXPECT_EQ(to_ansi("RépertoireMiseAJour"), "R\xE9pertoireMiseAJour");
+}
+
+TEST(Ansi, CaseOfTheCodePage) {
+  struct Case {
+    const char* lower;
+    const char* upper;
+  };
+  const Case pairs[] = {{"é", "É"}, {"ÿ", "Ÿ"}, {"œ", "Œ"}, {"š", "Š"}, {"ž", "Ž"}, {"à", "À"},
+                        {"þ", "Þ"}, {"abc", "ABC"}, {"répertoire", "RÉPERTOIRE"}};
+  for (const auto& c : pairs) {
+    EXPECT_EQ(ansi_upper(c.lower), c.upper);
+    EXPECT_EQ(ansi_lower(c.upper), c.lower);
+  }
+  // No capital in the code page: they stay, and so do the signs ÷ and ×.
+  for (const char* same : {"ß", "µ", "÷", "×", "€", "1-2"}) {
+    EXPECT_EQ(ansi_upper(same), same);
+    EXPECT_EQ(ansi_lower(same), same);
+  }
+  EXPECT_EQ(ansi_upper("a\u0101"), "A\u0101");  // outside the code page: kept
+}
+
+TEST(Ansi, CharacterWiseCuts) {
+  const std::string s = "Réglé€Œ";  // 7 characters, 13 UTF-8 bytes
+  EXPECT_EQ(ansi_length(s), 7u);
+  EXPECT_EQ(ansi_length(""), 0u);
+  EXPECT_EQ(ansi_left(s, 2), "Ré");
+  EXPECT_EQ(ansi_left(s, 0), "");
+  EXPECT_EQ(ansi_left(s, 99), s);
+  EXPECT_EQ(ansi_right(s, 3), "é€Œ");
+  EXPECT_EQ(ansi_right(s, 99), s);
+  EXPECT_EQ(ansi_mid(s, 2, 3), "égl");
+  EXPECT_EQ(ansi_mid(s, 5), "é€Œ");
+  EXPECT_EQ(ansi_mid(s, 8), "");
+  EXPECT_EQ(ansi_right("c:\\tavelo\\clean.exe", 9), "clean.exe");
+}
+
+TEST(Ansi, ComparisonIgnoresCase) {
+  EXPECT_TRUE(ansi_iequals("RépertoireMiseAJour", "RÉPERTOIREMISEAJOUR"));
+  EXPECT_TRUE(ansi_iequals("œuvre", "ŒUVRE"));
+  EXPECT_FALSE(ansi_iequals("e", "é"));
+  EXPECT_FALSE(ansi_iequals("abc", "abcd"));
+  EXPECT_TRUE(ansi_bytes_iequals("\xE9t\xE9", "\xC9T\xC9"));
+  EXPECT_EQ(ansi_bytes_upper("\xFF\x9C"), "\x9F\x8C");
+}
+
+TEST(Ansi, TrimRemovesSpacesOnly) {
+  EXPECT_EQ(trim("  a b  "), "a b");
+  EXPECT_EQ(trim("\ta\t"), "\ta\t");
+  EXPECT_EQ(trim("   "), "");
+  EXPECT_EQ(trim(""), "");
+}
