@@ -645,7 +645,7 @@ int run_import(const std::vector<std::string>& args) {
         line = pending + (first == std::string::npos ? "" : line.substr(first));
         pending.clear();
       }
-      if (!line.empty() && line.back() == '\\' && line.find('"') == std::string::npos) {
+      if (!line.empty() && line.back() == '\\') {
         line.pop_back();
         pending = line;
         continue;
