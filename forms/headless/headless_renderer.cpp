@@ -41,7 +41,7 @@ std::string trim(const std::string& s) {
 
 // The next blank-separated word of rest, which keeps what follows.
 std::string word(std::string& rest) {
-  rest = trim(rest);
+  rest.erase(0, std::min(rest.find_first_not_of(" \t"), rest.size()));
   size_t end = rest.find_first_of(" \t");
   std::string w = rest.substr(0, end);
   rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
@@ -327,6 +327,7 @@ class HeadlessRenderer final : public Renderer {
   void perform() {
     const Line l = lines_[next_++];
     counter_ = 0;
+    if (l.verb == "answer") answers_.push_back({l.number, l.arg});
     // Answers right after an action are meant for its dialogs.
     while (next_ < lines_.size() && lines_[next_].verb == "answer" && !lines_[next_].yield) {
       answers_.push_back({lines_[next_].number, lines_[next_].arg});
@@ -334,7 +335,7 @@ class HeadlessRenderer final : public Renderer {
     }
     const std::string& v = l.verb;
     if (v == "answer") {
-      answers_.push_back({l.number, l.arg});
+      return;
     } else if (v == "dump") {
       auto forms = Form::loaded_forms();
       for (Form* f : forms) record(dump_form(*f));
