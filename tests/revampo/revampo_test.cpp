@@ -1,0 +1,413 @@
+#include "revampo.h"
+
+#include <unistd.h>
+
+#include <platform/registry.h>
+
+#include "fixture.h"
+#include "ketrolib.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using revampo::ArgumentsDecoupe;
+using Table = std::vector<std::string>;
+
+TEST(ArgumentsDecoupe, CutsLowersAndDropsSlashes) {
+  struct Case {
+    const char* text;
+    int maximum;
+    Table expected;
+  };
+  const Case cases[] = {
+      {"", 10, {""}},
+      {"/-DESK /C:\\Images\\Noël.BMP", 10, {"", "-desk", "c:\\images\\noël.bmp"}},
+      {"/-copi\t/a.txt   /b.txt", 10, {"", "-copi", "a.txt", "b.txt"}},
+      // A slash anywhere is dropped, so forward slashes of a path vanish.
+      {"/-kill /c:/temp/x.txt", 10, {"", "-kill", "c:tempx.txt"}},
+      // A lone slash still opens an argument, which stays empty.
+      {"/-move / /b", 10, {"", "-move", "", "b"}},
+      {"  -help  ", 10, {"", "-help"}},
+      {"1 2 3 4 5 6 7 8 9 10 11 12", 10, {"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"a b c", 2, {"", "a", "b"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ArgumentsDecoupe(c.text, c.maximum), c.expected) << c.text;
+}
+
+TEST(RemplacementDecoupe, TwoQuotedPathsThenTheRest) {
+  struct Case {
+    const char* text;
+    bool valid;
+    const char* source;
+    const char* cible;
+    const char* restants;
+  };
+  const Case cases[] = {
+      {"\"c:\\import\\clean.exe\" \"c:\\tavelo\\clean.exe\"", true, "c:\\import\\clean.exe", "c:\\tavelo\\clean.exe", ""},
+      {"  \"a b\\n.exe\"\"c\"   /AUTO  x  ", true, "a b\\n.exe", "c", "/AUTO  x"},
+      {"c:\\a.exe c:\\b.exe", false, "", "", ""},
+      {"\"c:\\a.exe", false, "", "", ""},
+      {"\"c:\\a.exe\" c:\\b.exe", false, "", "", ""},
+      {"\"c:\\a.exe\" \"c:\\b.exe", false, "", "", ""},
+      {"\"\" \"c:\\b.exe\"", false, "", "", ""},
+      {"\"c:\\a.exe\" \"\"", false, "", "", ""},
+      {"", false, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = revampo::RemplacementDecoupe(c.text);
+    ASSERT_EQ(r.has_value(), c.valid) << c.text;
+    if (!r) continue;
+    EXPECT_EQ(r->source, c.source) << c.text;
+    EXPECT_EQ(r->cible, c.cible) << c.text;
+    EXPECT_EQ(r->restants, c.restants) << c.text;
+  }
+}
+
+TEST(ExtensionComplete, OnlyPathsWithoutAnyDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"c:\\tavelo\\clean", "c:\\tavelo\\clean.EXE"},
+      {"c:\\tavelo\\clean.exe", "c:\\tavelo\\clean.exe"},
+      {"c:\\v1.2\\clean", "c:\\v1.2\\clean"},
+      {"clean.", "clean."},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(revampo::ExtensionComplete(in), out) << in;
+}
+
+class Revampo : public MachineRevampo {
+ protected:
+  void SetUp() override {
+    MachineRevampo::SetUp();
+    write("C:\\tavelo\\Revampo.exe", "installer");
+    platform::set_program_identity(host("C:\\tavelo\\Revampo.exe"), 2, 0, 3);
+    saved_wait_ = revampo::AttenteMaximale;
+  }
+  void TearDown() override {
+    revampo::AttenteMaximale = saved_wait_;
+    std::error_code ec;
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+    MachineRevampo::TearDown();
+  }
+  int revampo(const std::string& command) { return run(command, revampo::Demarre); }
+  std::vector<std::string> starts() {
+    std::vector<std::string> out;
+    for (auto& e : events("start")) out.push_back(e["command"]);
+    return out;
+  }
+  std::vector<std::string> messages() {
+    std::vector<std::string> out;
+    for (auto& e : events("msgbox")) out.push_back(e["text"]);
+    return out;
+  }
+  // Old program in C:\app, newer copy in C:\import.
+  void old_and_new() {
+    write("C:\\app\\prog.exe", "old version");
+    write("C:\\import\\prog.exe", "new version, longer");
+    stamp("C:\\app\\prog.exe", kT0);
+    stamp("C:\\import\\prog.exe", kT0 + kHour);
+  }
+  std::chrono::milliseconds saved_wait_{};
+};
+
+TEST_F(Revampo, MalformedCommandShowsUsageAndStartsNothing) {
+  write("C:\\a.exe", "a");
+  for (const char* command : {"c:\\a.exe c:\\b.exe", "\"c:\\a.exe", "\"c:\\a.exe\" c:\\b.exe", "\"\" \"c:\\a.exe\"", ""}) {
+    revampo(command);
+    const auto boxes = events("msgbox");
+    ASSERT_EQ(boxes.size(), 1u) << command;
+    EXPECT_EQ(boxes[0]["text"],
+              "Donnez le programme source entre guillements, un espace, et le programme destination entre "
+              "guillemets en paramètre svp.");
+    EXPECT_EQ(boxes[0]["icon"], "information");
+    EXPECT_EQ(boxes[0]["title"], "Revampo");
+    EXPECT_TRUE(starts().empty()) << command;
+    EXPECT_TRUE(events("show").empty()) << command;
+  }
+}
+
+TEST_F(Revampo, NothingToReplaceOnlyRestarts) {
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string started;
+  };
+  old_and_new();
+  write("C:\\app\\same", "x");
+  write("C:\\app\\same.EXE", "x");
+  write("C:\\app\\equal.exe", "equal dest");
+  write("C:\\import\\equal.exe", "equal source");
+  stamp("C:\\app\\equal.exe", kT0);
+  stamp("C:\\import\\equal.exe", kT0);
+  const Case cases[] = {
+      {"same text, .EXE appended", "\"C:\\app\\same\" \"C:\\app\\same\" /AUTO", "\"C:\\app\\same.EXE\" /AUTO"},
+      {"source missing", "\"C:\\import\\none.exe\" \"C:\\app\\prog.exe\"", "\"C:\\app\\prog.exe\" "},
+      {"source older", "\"C:\\app\\prog.exe\" \"C:\\import\\prog.exe\"", "\"C:\\import\\prog.exe\" "},
+      {"equal time stamps", "\"C:\\import\\equal.exe\" \"C:\\app\\equal.exe\" /x", "\"C:\\app\\equal.exe\" /x"},
+  };
+  for (const auto& c : cases) {
+    revampo(c.command);
+    EXPECT_EQ(starts(), std::vector<std::string>{c.started}) << c.name;
+    EXPECT_EQ(sequence(), "start end") << c.name;
+  }
+  EXPECT_EQ(read("C:\\app\\prog.exe"), "old version");
+  EXPECT_EQ(read("C:\\app\\equal.exe"), "equal dest");
+}
+
+TEST_F(Revampo, ReplacesAndRestartsWithTheFurtherArguments) {
+  old_and_new();
+  script("@yield 1 dump\n");
+  EXPECT_EQ(revampo("  \"C:\\import\\prog.exe\"   \"C:\\app\\prog.exe\"  /AUTO  "), 0);
+  EXPECT_EQ(read("C:\\app\\prog.exe"), "new version, longer");
+  EXPECT_EQ(platform::get_write_time("C:\\app\\prog.exe"), kT0 + kHour);
+  EXPECT_FALSE(exists("C:\\app\\prog.exe.new"));
+  EXPECT_EQ(sequence(), "show beep sleep beep start end");
+  EXPECT_EQ(events("sleep").at(0)["ms"], 2000);
+  EXPECT_EQ(starts(), std::vector<std::string>{"\"C:\\app\\prog.exe\" /AUTO"});
+  const auto dumps = events("dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  const json& d = dumps[0];
+  EXPECT_EQ(d["form"], "F_Main");
+  EXPECT_EQ(d["caption"], "Mise à jour automatique de programme 32bits");
+  EXPECT_EQ(d["controls"]["E(0)"]["caption"], "Installation de la nouvelle version de C:\\app\\prog.exe");
+  EXPECT_EQ(d["controls"]["E(1)"]["caption"], "(Copie de C:\\import\\prog.exe dans C:\\app\\prog.exe)");
+  EXPECT_EQ(d["controls"]["E(0)"]["forecolor"], 255);
+  EXPECT_EQ(d["vars"]["ArgumentsRestants"], "/AUTO");
+  EXPECT_EQ(forms::ScreenMousePointer(), forms::vbDefault);
+}
+
+TEST_F(Revampo, MissingDestinationIsCreated) {
+  write("C:\\import\\new.exe", "brand new");
+  fs::create_directories(host("C:\\app"));
+  revampo("\"C:\\import\\new\" \"C:\\app\\new\"");
+  EXPECT_EQ(read("C:\\app\\new.EXE"), "brand new");
+  EXPECT_EQ(starts(), std::vector<std::string>{"\"C:\\app\\new.EXE\" "});
+  EXPECT_EQ(sequence(), "show beep sleep beep start end");
+}
+
+TEST_F(Revampo, FolderWithADotKeepsThePathAsGiven) {
+  write("C:\\v1.2\\prog", "new");
+  fs::create_directories(host("C:\\app"));
+  revampo("\"C:\\v1.2\\prog\" \"C:\\app\\prog.exe\"");
+  EXPECT_EQ(read("C:\\app\\prog.exe"), "new");
+}
+
+TEST_F(Revampo, FailedCopyKeepsTheOldProgram) {
+  old_and_new();
+  // A read-only leftover where the new copy is prepared: the copy cannot be made.
+  write("C:\\app\\prog.exe.new", "stuck");
+  ASSERT_TRUE(platform::set_attributes("C:\\app\\prog.exe.new", platform::kAttrReadOnly));
+  revampo("\"C:\\import\\prog.exe\" \"C:\\app\\prog.exe\"");
+  EXPECT_EQ(read("C:\\app\\prog.exe"), "old version");
+  EXPECT_EQ(sequence(), "show beep sleep msgbox start end");
+  const auto box = events("msgbox").at(0);
+  EXPECT_EQ(box["text"], "Accès refusé.\r\nCopy C:\\import\\prog.exe, C:\\app\\prog.exe");
+  EXPECT_EQ(box["icon"], "warning");
+  EXPECT_EQ(box["title"], "Revampo");
+  EXPECT_EQ(starts(), std::vector<std::string>{"\"C:\\app\\prog.exe\" "});
+}
+
+TEST_F(Revampo, DestinationThatNeverFreesIsGivenUp) {
+  old_and_new();
+  ASSERT_TRUE(platform::set_attributes("C:\\app\\prog.exe", platform::kAttrReadOnly));
+  revampo::AttenteMaximale = std::chrono::milliseconds(300);
+  const auto debut = std::chrono::steady_clock::now();
+  revampo("\"C:\\import\\prog.exe\" \"C:\\app\\prog.exe\" /AUTO");
+  EXPECT_GE(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(300));
+  EXPECT_EQ(read("C:\\app\\prog.exe"), "old version");
+  EXPECT_FALSE(exists("C:\\app\\prog.exe.new"));
+  EXPECT_EQ(sequence(), "show msgbox start end");
+  EXPECT_EQ(messages(), std::vector<std::string>{
+                            "Le programme \"C:\\app\\prog.exe\" n'a pas pu être mis à jour car il est toujours en "
+                            "cours d'utilisation.\r\n\r\nL'ancienne version va être relancée."});
+  EXPECT_EQ(starts(), std::vector<std::string>{"\"C:\\app\\prog.exe\" /AUTO"});
+}
+
+TEST_F(Revampo, DestinationThatCannotStartIsReported) {
+  revampo("\"C:\\app\\gone\" \"C:\\app\\gone\"");
+  EXPECT_EQ(sequence(), "msgbox end");
+  EXPECT_EQ(messages(), std::vector<std::string>{
+                            "Je ne peux pas lancer le programme \"C:\\app\\gone.EXE\" !\r\n\r\n(Le fichier spécifié "
+                            "est introuvable.)"});
+}
+
+TEST_F(Revampo, OwnPathAtTheHeadOfTheCommandIsNotAnArgument) {
+  write("C:\\app\\same.exe", "x");
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\TAVELO\\revampo.exe \"C:\\app\\same.exe\" \"C:\\app\\same.exe\"", "\"C:\\app\\same.exe\" \"C:\\app\\same.exe\""},
+      {"\"c:\\tavelo\\revampo\"  /-help", "/-help"},
+      {"\"C:\\app\\same.exe\" \"C:\\app\\same.exe\"", "\"C:\\app\\same.exe\" \"C:\\app\\same.exe\""},
+      {"/-help", "/-help"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(revampo::CommandeArguments(in), out) << in;
+  revampo("C:\\tavelo\\Revampo.exe \"C:\\app\\same.exe\" \"C:\\app\\same.exe\"");
+  EXPECT_EQ(starts(), std::vector<std::string>{"\"C:\\app\\same.exe\" "});
+}
+
+// ---- Administrative commands
+
+const std::string kAide =
+    "Ce programme contient des paramètres cachés pour la messagerie...\r\n\r\n"
+    "Si une commande doit recevoir plusieurs arguments, il faut les séparer par un espace,\r\n"
+    "puis mettre un / avant l'argument suivant\r\n\r\n"
+    "/-help\t\t\t\tAffiche cette fenêtre\r\n"
+    "/-desk\t/FICHIER1  \t\tChange le papier peint, (Donner le chemin réseau complet)\r\n"
+    "/-copi\t/FICHIER1   /FICHIER2\tCopie un fichier vers... (Donner les chemins complets)\r\n"
+    "/-kill\t/FICHIER1  \t\tEfface le fichier défini avec sin chemin complet\r\n"
+    "/-mdir\t/REPERTOIRE\t\tCrée un répertoire\r\n"
+    "/-rdir\t/REPERTOIRE\t\tEfface un répertoire et tout son contenu\r\n"
+    "/-move\t/FICHIER1   /FICHIER2\tRenommer, déplacer un fichier vers...\r\n"
+    "/-quit\t\t\t\tQuitter Windows\r\n"
+    "\t\t\t\t\r\n";
+
+std::string erreur(const std::string& description) {
+  return description +
+         "\r\n\r\nLes paramètres que vous avez donnés contiennent au moins une erreur !\r\n\r\n"
+         "Contactez votre administrateur et transmettez-lui ce message d'erreur...";
+}
+
+TEST_F(Revampo, HelpInAnyCase) {
+  for (const char* command : {"/-help", "/-HeLp", "  /-HELP  "}) {
+    revampo(command);
+    const auto boxes = events("msgbox");
+    ASSERT_EQ(boxes.size(), 1u) << command;
+    EXPECT_EQ(boxes[0]["text"], kAide);
+    EXPECT_EQ(boxes[0]["icon"], "none");
+    EXPECT_EQ(boxes[0]["buttons"], "OK");
+    EXPECT_EQ(boxes[0]["title"], "Revampo");
+    EXPECT_TRUE(events("show").empty());
+  }
+}
+
+TEST_F(Revampo, UnknownCommandEndsSilently) {
+  revampo("/-nope /x");
+  EXPECT_EQ(sequence(), "end");
+}
+
+TEST_F(Revampo, DeskCopiesThePictureAndSetsTheWallpaper) {
+  write("C:\\Images\\Noel.BMP", "picture");
+  revampo("/-DESK /C:\\Images\\Noel.BMP");
+  EXPECT_EQ(read("C:\\WINDOWS\\noel.bmp"), "picture");
+  const auto w = events("wallpaper");
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["picture"], "C:\\WINDOWS\\noel.bmp");
+  EXPECT_EQ(RegistreLit(platform::RegRoot::CurrentUser, "Control Panel\\desktop", "Wallpaper").texte(),
+            "C:\\WINDOWS\\noel.bmp");
+  EXPECT_TRUE(events("msgbox").empty());
+  EXPECT_NE(read_host(root_ / "machine" / "journal.log").find("noel.bmp"), std::string::npos);
+
+  // A picture of that name already in the Windows folder is used as it is.
+  write("C:\\Images\\Noel.BMP", "another picture");
+  revampo("/-desk /C:\\Images\\Noel.BMP");
+  EXPECT_EQ(read("C:\\WINDOWS\\noel.bmp"), "picture");
+  EXPECT_EQ(events("wallpaper").size(), 1u);
+}
+
+TEST_F(Revampo, DeskWithoutPictureDoesNothing) {
+  revampo("/-desk /C:\\Images\\none.bmp");
+  EXPECT_EQ(sequence(), "end");
+  revampo("/-desk");
+  EXPECT_EQ(messages(), std::vector<std::string>{erreur("L'indice n'appartient pas à la sélection.")});
+  EXPECT_TRUE(events("wallpaper").empty());
+}
+
+TEST_F(Revampo, CopyKeepsTheReplacedDestinationAsBackup) {
+  write("C:\\data\\a.txt", "new");
+  write("C:\\data\\b.txt", "previous");
+  write("C:\\data\\b.txt.tav", "older backup");
+  revampo("/-copi /C:\\data\\a.txt /C:\\data\\b.txt");
+  EXPECT_EQ(read("C:\\data\\b.txt"), "new");
+  EXPECT_EQ(read("C:\\data\\b.txt.tav"), "previous");
+  EXPECT_EQ(read("C:\\data\\a.txt"), "new");
+  EXPECT_TRUE(events("msgbox").empty());
+}
+
+TEST_F(Revampo, CommandErrorsAreReportedAndStopTheGuardedSteps) {
+  struct Case {
+    const char* name;
+    std::string command;
+    std::vector<std::string> messages;
+  };
+  write("C:\\data\\b.txt", "previous");
+  const Case cases[] = {
+      {"copy of a missing file", "/-copi /C:\\data\\none.txt /C:\\data\\c.txt",
+       {erreur("Le fichier spécifié est introuvable.")}},
+      {"move of a missing file", "/-move /C:\\data\\none.txt /C:\\data\\d.txt",
+       {erreur("Le fichier spécifié est introuvable.")}},
+      {"move without target", "/-move /C:\\data\\b.txt", {erreur("L'indice n'appartient pas à la sélection.")}},
+      {"kill without file", "/-kill", {erreur("L'indice n'appartient pas à la sélection.")}},
+      {"quit without Rundll32", "/-quit", {erreur("Le fichier spécifié est introuvable.")}},
+  };
+  for (const auto& c : cases) {
+    revampo(c.command);
+    EXPECT_EQ(messages(), c.messages) << c.name;
+    for (auto& e : events("msgbox")) {
+      EXPECT_EQ(e["icon"], "none");
+      EXPECT_EQ(e["title"], "Revampo");
+    }
+  }
+  EXPECT_EQ(read("C:\\data\\b.txt"), "previous");
+
+  // A backup that cannot be deleted: that error, then the rename's; the copy is skipped.
+  write("C:\\data\\a.txt", "new");
+  write("C:\\data\\b.txt.tav", "locked backup");
+  ASSERT_TRUE(platform::set_attributes("C:\\data\\b.txt.tav", platform::kAttrReadOnly));
+  revampo("/-copi /C:\\data\\a.txt /C:\\data\\b.txt");
+  EXPECT_EQ(messages(), (std::vector<std::string>{erreur("Accès refusé."), erreur("Impossible de créer un fichier déjà existant.")}));
+  EXPECT_EQ(read("C:\\data\\b.txt"), "previous");
+}
+
+TEST_F(Revampo, KillMdirMoveAndQuit) {
+  write("C:\\data\\x.txt", "x");
+  write("C:\\data\\m.txt", "m");
+  write("C:\\WINDOWS\\Rundll32.exe", "placeholder");
+  revampo("/-kill /C:\\data\\x.txt");
+  EXPECT_FALSE(exists("C:\\data\\x.txt"));
+  revampo("/-kill /C:\\data\\x.txt");  // already gone: nothing to say
+  EXPECT_TRUE(events("msgbox").empty());
+  revampo("/-mdir /C:\\un\\deux\\trois");
+  EXPECT_TRUE(fs::is_directory(host("C:\\un\\deux\\trois")));
+  revampo("/-move /C:\\data\\m.txt /C:\\un\\deux\\moved.txt");
+  EXPECT_EQ(read("C:\\un\\deux\\moved.txt"), "m");
+  EXPECT_FALSE(exists("C:\\data\\m.txt"));
+  revampo("/-quit");
+  EXPECT_EQ(starts(), std::vector<std::string>{"C:\\WINDOWS\\Rundll32.exe User.exe,ExitWindows"});
+  EXPECT_FALSE(events("start").at(0)["run"].get<bool>());
+  EXPECT_TRUE(events("msgbox").empty());
+}
+
+TEST_F(Revampo, RdirRemovesEverythingButNeverFollowsALink) {
+  write("C:\\old\\a.txt", "a");
+  write("C:\\old\\sub\\deep\\b.txt", "b");
+  write("C:\\old\\sub\\hidden.txt", "h");
+  ASSERT_TRUE(platform::set_attributes("C:\\old\\sub\\hidden.txt", platform::kAttrHidden | platform::kAttrReadOnly));
+  write("C:\\old\\ro.txt", "r");
+  ASSERT_TRUE(platform::set_attributes("C:\\old\\ro.txt", platform::kAttrReadOnly));
+  // Someone else's files, reached through a link inside the folder.
+  write("C:\\precious\\keep.txt", "keep");
+  write("C:\\precious\\inner\\keep2.txt", "keep2");
+  fs::create_directory_symlink(host("C:\\precious"), host("C:\\old\\sub\\link"));
+  fs::create_symlink(host("C:\\precious\\keep.txt"), host("C:\\old\\filelink.txt"));
+
+  EXPECT_TRUE(revampo::DossierSupprime("C:\\old"));
+  EXPECT_FALSE(exists("C:\\old"));
+  EXPECT_EQ(read("C:\\precious\\keep.txt"), "keep");
+  EXPECT_EQ(read("C:\\precious\\inner\\keep2.txt"), "keep2");
+
+  // Through the command, a file whose name starts with a dot stays, and so does its folder.
+  write("C:\\old2\\.keep", "k");
+  write("C:\\old2\\x.txt", "x");
+  write("C:\\old2\\sub\\y.txt", "y");
+  fs::create_directory_symlink(host("C:\\precious"), host("C:\\old2\\sub\\link"));
+  revampo("/-rdir /C:\\old2");
+  EXPECT_TRUE(events("msgbox").empty());
+  EXPECT_EQ(read("C:\\old2\\.keep"), "k");
+  EXPECT_FALSE(exists("C:\\old2\\x.txt"));
+  EXPECT_FALSE(exists("C:\\old2\\sub"));
+  EXPECT_EQ(read("C:\\precious\\keep.txt"), "keep");
+  EXPECT_EQ(read("C:\\precious\\inner\\keep2.txt"), "keep2");
+  EXPECT_FALSE(revampo::DossierSupprime("C:\\old2\\"));
+
+  // A link given as the folder itself: only the link goes.
+  fs::create_directory_symlink(host("C:\\precious"), host("C:\\alias"));
+  EXPECT_TRUE(revampo::DossierSupprime("C:\\alias"));
+  EXPECT_FALSE(exists("C:\\alias"));
+  EXPECT_EQ(read("C:\\precious\\keep.txt"), "keep");
+}
