@@ -1,0 +1,80 @@
+// The demonstration program run as a child process with a script and a transcript.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+#include "forms_test_util.h"
+
+using formstest::Scratch;
+using formstest::slurp;
+
+namespace {
+
+// Runs forms_demo with the scratch's environment; stdout and stderr go to files.
+int run_demo(const Scratch& s) {
+  std::string cmd = std::string("'") + QUELVO_BIN_DIR + "/forms_demo' >'" + (s.dir() / "out").string() + "' 2>'" +
+                    (s.dir() / "err").string() + "'";
+  int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ScriptRoundTrip, TranscriptOfAWholeRun) {
+  Scratch s;
+  s.use_script(
+      "# stop the long work from inside it\n"
+      "click bGo\n"
+      "@yield 7 click bStop\n"
+      "click bPause\n"
+      "answer No\n"
+      "click bAsk\n"
+      "select lMulti 4\n"
+      "dump\n"
+      "click bEnd\n");
+  EXPECT_EQ(run_demo(s), 3);
+  auto events = s.events();
+  std::vector<std::string> kinds;
+  for (auto& e : events) kinds.push_back(e["event"]);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"show", "beep", "sleep", "msgbox", "dump", "end"}));
+  auto dump = s.events("dump").at(0);
+  EXPECT_EQ(dump["form"], "Demo");
+  EXPECT_EQ(dump["vars"]["Steps"], 6);
+  EXPECT_EQ(dump["vars"]["Log"], "bGo,bStop,paused,No,lMulti:1");
+  EXPECT_EQ(dump["controls"]["lMulti"]["selected"], nlohmann::json::parse("[false,false,false,false,true]"));
+  EXPECT_EQ(dump["controls"]["lMulti"]["items"][4], "tmp");
+  EXPECT_EQ(dump["controls"]["Option2(0)"]["value"], true);
+  EXPECT_EQ(s.events("msgbox").at(0)["default"], false);
+  EXPECT_EQ(slurp(s.dir() / "out"), "");  // the transcript replaces the account on stdout
+}
+
+TEST(ScriptRoundTrip, ReadableAccountWithoutTranscript) {
+  Scratch s;
+  s.use_script("click bAsk\n");
+  unsetenv("QUELVO_TRANSCRIPT");
+  unsetenv("QUELVO_SCRIPT");  // no script either: dialogs take their first button
+  EXPECT_EQ(run_demo(s), 0);
+  std::string out = slurp(s.dir() / "out");
+  EXPECT_NE(out.find("[window] Demo \"Démonstration des contrôles\""), std::string::npos) << out;
+  EXPECT_NE(out.find("[closed] Demo"), std::string::npos) << out;
+}
+
+TEST(ScriptRoundTrip, BadLineStopsWithAMessage) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"dump\nclick Nowhere\n", "line 2: no control Nowhere"},
+      {"# comment\n\n@yield two click bStop\n", "line 3: @yield needs a count"},
+      {"jump bGo\n", "line 1: unknown action: jump"},
+  };
+  for (const auto& k : cases) {
+    Scratch s;
+    s.use_script(k.script);
+    EXPECT_EQ(run_demo(s), 2) << k.script;
+    EXPECT_NE(slurp(s.dir() / "err").find(k.message), std::string::npos) << slurp(s.dir() / "err");
+  }
+}
+
+}  // namespace
