@@ -251,3 +251,24 @@ TEST_F(MachineTest, RecycleFolderFollowsTheWindowsVersion) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].stored.parent_path(), drive('C') / "$Recycle.Bin");
 }
+
+TEST_F(MachineTest, MoveToADriveOnAnotherFileSystemCopiesThenRemoves) {
+  char tmpl[] = "/dev/shm/quelvo-pf-XXXXXX";
+  if (!mkdtemp(tmpl)) GTEST_SKIP() << "no second file system";
+  const fs::path other = tmpl;
+  fs::create_directories(root_ / "drives");
+  fs::create_directory_symlink(other, root_ / "drives" / "e");
+  use_machine_ini("[drives]\nC=3\nE=2\n");
+  write(drive('C') / "dir" / "f.txt", "content");
+  write(drive('C') / "dir" / "sub" / "g.txt", "more");
+  const uint64_t when = 127000000000000000ULL;
+  ASSERT_TRUE(set_write_time("C:\\dir\\f.txt", when));
+  ASSERT_TRUE(set_attributes("C:\\dir\\f.txt", kAttrHidden));
+  EXPECT_TRUE(move_file("C:\\dir", "E:\\moved"));
+  EXPECT_FALSE(fs::exists(drive('C') / "dir"));
+  EXPECT_EQ(read(other / "moved" / "f.txt"), "content");
+  EXPECT_EQ(read(other / "moved" / "sub" / "g.txt"), "more");
+  EXPECT_EQ(get_write_time("E:\\moved\\f.txt"), when);
+  EXPECT_TRUE(get_attributes("E:\\moved\\f.txt") & kAttrHidden);
+  fs::remove_all(other);
+}
