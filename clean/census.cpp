@@ -14,12 +14,6 @@
 
 namespace clean {
 
-int64_t TotalOctets = 0;
-int32_t TotalFichiers = 0;
-bool DemandeAnnulation = false;
-bool DemandeArret = false;
-bool DemandePause = false;
-
 namespace {
 
 enum class Condition { Temp, IE, Quarantaine, Toujours, Symantec };
@@ -215,7 +209,7 @@ void FMain::bGo_Click() {
   FMain& f = *this;
   CorbeilleLit();
 
-  forms::SetScreenMousePointer(forms::vbHourglass);
+  set_mouse_pointer(forms::vbHourglass);
   f["pSaisie"].set_visible(false);
   forms::Control& lDel = f["lDel"];
   lDel.clear();
@@ -253,7 +247,7 @@ void FMain::bGo_Click() {
     DemandeAnnulation = false;
     f["bsto"].set_visible(false);
     f["bAuto"].set_visible(false);
-    forms::SetScreenMousePointer(forms::vbDefault);
+    set_mouse_pointer(forms::vbDefault);
     return;
   }
   if (DemandeArret) {
@@ -270,7 +264,7 @@ void FMain::bGo_Click() {
     f["bPau"].set_visible(false);
     return;
   }
-  forms::SetScreenMousePointer(forms::vbDefault);
+  set_mouse_pointer(forms::vbDefault);
   forms::Beep();
   f["eExec"].set_caption("Fichiers à supprimer :");
   f["bConserver"].set_visible(true);

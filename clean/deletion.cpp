@@ -169,7 +169,7 @@ void FMain::Command1_Click() {
   f["eExec1"].set_visible(true);
   CorbeilleLit();
 
-  forms::SetScreenMousePointer(forms::vbHourglass);
+  set_mouse_pointer(forms::vbHourglass);
   f["pSaisie"].set_visible(false);
   f["lDel"].clear();
   f["eTaille1"].set_caption("0 octets");
@@ -186,7 +186,7 @@ void FMain::Command1_Click() {
     if (DemandePause) PauseAttend();
   }
 
-  forms::SetScreenMousePointer(forms::vbDefault);
+  set_mouse_pointer(forms::vbDefault);
   forms::Beep();
   unload();
 }

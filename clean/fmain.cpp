@@ -469,17 +469,21 @@ void FMain::SaisieRetour() {
 }
 
 void FMain::bAnn_Click() {
-  if (EnCours)
+  if (EnCours) {
     DemandeAnnulation = true;
-  else
+    DemandePause = false;  // a paused walk must see the request
+  } else {
     SaisieRetour();
+  }
 }
 
 void FMain::bsto_Click() {
-  if (EnCours)
+  if (EnCours) {
     DemandeArret = true;
-  else
+    DemandePause = false;  // a paused walk must see the request
+  } else {
     SaisieRetour();
+  }
 }
 
 void FMain::bPau_Click() {

@@ -1,0 +1,152 @@
+#pragma once
+// What the in-process tests of the cleaner share: a temporary machine with one fixed drive,
+// and a renderer that lets a test act inside the program's yields and records its dialogs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <forms/renderer.h>
+#include <nlohmann/json.hpp>
+#include <platform/fs.h>
+#include <platform/machine.h>
+
+#include "clean.h"
+
+namespace banc {
+
+namespace fs = std::filesystem;
+
+// What the running program did, as the test renderer saw it.
+struct Journal {
+  std::vector<std::string> messages;  // texts of message boxes
+  std::vector<std::string> titres;
+  int cessions = 0;  // DoEvents calls
+  bool fin = false;  // End ran
+  int bips = 0;
+  std::function<void(int)> aLaCession;  // acts inside the Nth yield
+};
+
+inline Journal& journal() {
+  static Journal j;
+  return j;
+}
+
+class RenduEssai : public forms::Renderer {
+ public:
+  std::string name() const override { return "essai"; }
+  void form_shown(forms::Form&) override {}
+  void form_hidden(forms::Form&) override {}
+  void form_unloaded(forms::Form&) override {}
+  void changed(forms::Form&, forms::Control*) override {}
+  void do_events() override {
+    Journal& j = journal();
+    ++j.cessions;
+    if (j.aLaCession) j.aLaCession(j.cessions);
+  }
+  void run_modal(forms::Form&) override {}
+  void main_loop() override {}
+  forms::DialogResult message_box(const std::string& text, int, const std::string& title) override {
+    journal().messages.push_back(text);
+    journal().titres.push_back(title);
+    return {forms::vbOK, false};
+  }
+  forms::InputResult input_box(const std::string&, const std::string&, const std::string& d) override {
+    return {d, false, true};
+  }
+  bool platform_event(const platform::Event&) override {
+    ++journal().bips;  // the only platform event these runs meet is the beep
+    return true;
+  }
+  void screen_pointer_changed(int) override {}
+  int screen_width_twips() override { return 1024 * 15; }
+  int screen_height_twips() override { return 768 * 15; }
+  void event_recorded(const nlohmann::json& e) override {
+    if (e.value("event", "") == "end") journal().fin = true;
+  }
+};
+
+// A machine root of its own, with drive C and the cleaner's window ready for a census:
+// lUnités lists C: (selected) and lExt the given extensions.
+class Machine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    racine_ = fs::temp_directory_path() / ("clean-essai-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(racine_);
+    fs::create_directories(racine_ / "drives" / "C" / "WINDOWS");
+    std::ofstream(racine_ / "machine.ini") << "[system]\r\nplatform=nt\r\nversion=5.1\r\nwindows=C:\\WINDOWS\r\n"
+                                              "system=C:\\WINDOWS\\system32\r\nsystemdrive=C:\r\nconnected=0\r\n"
+                                              "[drives]\r\nC=3\r\n";
+    ::setenv("QUELVO_MACHINE", racine_.c_str(), 1);
+    ::setenv("QUELVO_UI", "essai", 1);
+    ::unsetenv("QUELVO_TRANSCRIPT");
+    ::unsetenv("QUELVO_SCRIPT");
+    platform::machine_reload();
+    forms::register_renderer("essai", [] { return std::make_unique<RenduEssai>(); });
+    journal() = Journal();
+    clean::TotalOctets = 0;
+    clean::TotalFichiers = 0;
+    clean::DemandeAnnulation = clean::DemandeArret = clean::DemandePause = false;
+    f_ = std::make_unique<clean::FMain>();
+    f_->on_load = nullptr;  // the start-up is not under test here
+    (*f_)["lUnités"].add_item("C:");
+    (*f_)["lUnités"].set_selected(0, true);
+    Extensions({"tmp", "chk"});
+  }
+
+  void TearDown() override {
+    f_.reset();
+    std::error_code ec;
+    fs::remove_all(racine_, ec);
+  }
+
+  // lExt holds exactly these entries, all selected (a "-" prefix: listed, not selected).
+  void Extensions(std::vector<std::string> liste) {
+    forms::Control& lExt = (*f_)["lExt"];
+    lExt.clear();
+    for (const auto& e : liste) {
+      const bool choisie = e[0] != '-';
+      const int i = lExt.add_item(choisie ? e : e.substr(1));
+      if (choisie) lExt.set_selected(i, true);
+    }
+  }
+
+  // The host path of a path under drive C ("WINDOWS/TEMP/a.tmp").
+  fs::path C(const std::string& relatif) const { return racine_ / "drives" / "C" / relatif; }
+
+  void Fichier(const std::string& relatif, size_t taille = 10) {
+    fs::create_directories(C(relatif).parent_path());
+    std::ofstream(C(relatif), std::ios::binary) << std::string(taille, 'x');
+  }
+  void Dossier(const std::string& relatif) { fs::create_directories(C(relatif)); }
+
+  // Runs an action of the window inside the runtime, the window loaded; true when the
+  // program ended (End).
+  bool Lance(const std::function<void()>& action) {
+    forms::Run(0, nullptr, [&] {
+      f_->load();
+      action();
+    });
+    return journal().fin;
+  }
+
+  std::vector<std::string> Liste() { return (*f_)["lDel"].items(); }
+
+  // The cleaned-files counter the exit steps leave for the assistant ("" when never written).
+  std::string Nettoyes() {
+    return RegistreLit(platform::RegRoot::LocalMachine, "Software\\Quelvo\\Clean", "Nettoyés").texte();
+  }
+
+  clean::FMain& f() { return *f_; }
+
+  fs::path racine_;
+  std::unique_ptr<clean::FMain> f_;
+};
+
+}  // namespace banc

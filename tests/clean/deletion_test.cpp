@@ -1,0 +1,227 @@
+// Deletion: the single-file removals, the emptying of folders, the deletion of the review
+// list and keeping listed files.
+#include <platform/fs.h>
+
+#include "banc.h"
+
+namespace {
+
+using banc::journal;
+
+class Suppression : public banc::Machine {
+ protected:
+  bool Existe(const std::string& relatif) { return banc::fs::exists(banc::fs::symlink_status(C(relatif))); }
+  void LectureSeule(const std::string& w) { ASSERT_TRUE(platform::set_attributes(w, platform::kAttrReadOnly)); }
+  // The review list as a census would leave it.
+  void Revue(std::vector<std::string> chemins) {
+    for (auto& c : chemins) f()["lDel"].add_item(c);
+    f()["pSaisie"].set_visible(false);
+    f()["pExec"].set_visible(true);
+    f()["bEffacer"].set_visible(true);
+    f()["bConserver"].set_visible(true);
+  }
+  size_t DansLaCorbeille() { return platform::recycle_bin_items('C').size(); }
+};
+
+TEST(DossierParent, FolderPartOfAPath) {
+  struct Cas {
+    const char* chemin;
+    const char* parent;
+  } cas[] = {
+      {"C:\\TEMP\\a.tmp", "C:\\TEMP"}, {"C:a.tmp", "C:"}, {"a.tmp", ""},     {"C:\\a.tmp", "C:"},
+      {"\\\\srv\\x\\f", "\\\\srv\\x"}, {"C:\\x\\", "C:\\x"}, {"C:\\x\\D:y", "C:\\x\\D:"}, {"", ""},
+  };
+  for (const auto& c : cas) EXPECT_EQ(clean::DossierParent(c.chemin), c.parent) << c.chemin;
+}
+
+TEST_F(Suppression, ShellRemovalsGoToTheRecycleBinOrForGood) {
+  Fichier("a.tmp");
+  Fichier("b.tmp");
+  LectureSeule("C:\\a.tmp");
+  LectureSeule("C:\\b.tmp");
+  EXPECT_TRUE(clean::FichierCorbeille("C:\\a.tmp"));
+  EXPECT_TRUE(clean::FichierEfface("C:\\b.tmp"));
+  EXPECT_FALSE(Existe("a.tmp"));
+  EXPECT_FALSE(Existe("b.tmp"));
+  const auto corbeille = platform::recycle_bin_items('C');
+  ASSERT_EQ(corbeille.size(), 1u);
+  EXPECT_EQ(corbeille[0].original_path, "C:\\a.tmp");
+}
+
+TEST_F(Suppression, EmptyingRemovesReadOnlyFilesAndEmptySubfoldersAndCounts) {
+  Fichier("T/lu.tmp", 1234);
+  Dossier("T/vide");
+  LectureSeule("C:\\T\\lu.tmp");
+  clean::TotalFichiers = 5;
+  EXPECT_TRUE(clean::DossierNettoie(f(), "C:\\T"));
+  EXPECT_FALSE(Existe("T"));
+  EXPECT_EQ(clean::TotalFichiers, 6);
+  EXPECT_EQ(clean::TotalOctets, 1234);
+  EXPECT_EQ(f()["eTaille1"].caption(), "1'234 octets");
+  EXPECT_EQ(f()["eTotal1"].caption(), "6 fichiers");
+}
+
+struct Choix {
+  const char* nom;
+  Optionnel corbeille;
+  bool versCorbeille;
+};
+
+class ChoixCorbeille : public Suppression, public ::testing::WithParamInterface<Choix> {};
+
+TEST_P(ChoixCorbeille, ReadsTheOptionalArgument) {
+  Fichier("T/a.tmp");
+  Fichier("T/sous/b.tmp");
+  clean::DossierNettoie(f(), "C:\\T\\", GetParam().corbeille);
+  EXPECT_FALSE(Existe("T"));
+  EXPECT_EQ(DansLaCorbeille(), GetParam().versCorbeille ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Valeurs, ChoixCorbeille,
+                         ::testing::Values(Choix{"absent", std::nullopt, false},
+                                           Choix{"deux", Valeur(int16_t{2}), true},
+                                           Choix{"zero", Valeur(int32_t{0}), false},
+                                           Choix{"texte", Valeur("non"), true},
+                                           Choix{"textezero", Valeur("0"), true},
+                                           Choix{"faux", Valeur(false), false},
+                                           Choix{"vrai", Valeur(true), true}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(Suppression, EmptyingNeverEntersALink) {
+  Fichier("precieux/a.tmp");
+  Fichier("precieux/sous/b.doc");
+  Fichier("T/x.tmp");
+  banc::fs::create_directory_symlink(C("precieux"), C("T/lien"));
+  banc::fs::create_symlink(C("precieux/a.tmp"), C("T/fichier.tmp"));
+  banc::fs::create_directory_symlink(C("precieux"), C("L"));
+  for (bool corbeille : {false, true}) {
+    clean::DossierNettoie(f(), "C:\\T", Valeur(corbeille));
+    EXPECT_FALSE(Existe("T"));
+    // A folder that is itself a link goes as a link.
+    clean::DossierNettoie(f(), "C:\\L\\", Valeur(corbeille));
+    EXPECT_FALSE(Existe("L"));
+    EXPECT_TRUE(Existe("precieux/a.tmp"));
+    EXPECT_TRUE(Existe("precieux/sous/b.doc"));
+    Fichier("T/x.tmp");
+    banc::fs::create_directory_symlink(C("precieux"), C("T/lien"));
+    banc::fs::create_directory_symlink(C("precieux"), C("L"));
+  }
+}
+
+TEST_F(Suppression, DeletingEverythingListedEndsTheProgram) {
+  Fichier("a.tmp");
+  Fichier("d/b.chk");
+  Revue({"C:\\a.tmp", "C:\\d\\b.chk"});
+  f().OptionCorbeille = false;
+  EXPECT_TRUE(Lance([&] { f().bEffacer_Click(); }));
+  EXPECT_NE(Nettoyes(), "");  // through the exit steps
+  EXPECT_FALSE(Existe("a.tmp"));
+  EXPECT_FALSE(Existe("d/b.chk"));
+}
+
+// A read-only listed file: the plain deletion refuses it, the Recycle Bin takes it.
+TEST_F(Suppression, ReadOnlyFileFailsInPermanentModeOnly) {
+  for (bool corbeille : {false, true}) {
+    journal() = banc::Journal();
+    Fichier("lu.tmp");
+    Fichier("b.tmp");
+    LectureSeule("C:\\lu.tmp");
+    Revue({"C:\\lu.tmp", "C:\\b.tmp"});
+    f().OptionCorbeille = corbeille;
+    const bool fin = Lance([&] { f().bEffacer_Click(); });
+    EXPECT_EQ(fin, corbeille);
+    EXPECT_EQ(Existe("lu.tmp"), !corbeille);
+    EXPECT_FALSE(Existe("b.tmp"));
+    if (!corbeille) {
+      EXPECT_EQ(Liste(), std::vector<std::string>{"C:\\lu.tmp"});
+      EXPECT_EQ(f()["eExec"].caption(), "Impossible de supprimer ces fichiers :");
+      EXPECT_FALSE(f()["bEffacer"].visible());
+      EXPECT_TRUE(f()["BQuitter"].visible());
+      EXPECT_EQ(journal().bips, 1);
+      f()["lDel"].clear();
+      ASSERT_TRUE(platform::set_attributes("C:\\lu.tmp", platform::kAttrNormal));
+      ASSERT_TRUE(platform::delete_file("C:\\lu.tmp"));
+    }
+  }
+}
+
+TEST_F(Suppression, AFailureInAutomaticModeEndsWithoutTheExitSteps) {
+  Fichier("lu.tmp");
+  LectureSeule("C:\\lu.tmp");
+  Revue({"C:\\lu.tmp"});
+  f().Auto = true;
+  EXPECT_TRUE(Lance([&] { f().bEffacer_Click(); }));
+  EXPECT_EQ(Nettoyes(), "");
+  EXPECT_TRUE(Existe("lu.tmp"));
+}
+
+TEST_F(Suppression, ProtectedNamesLeaveTheListWithoutBeingRemoved) {
+  Fichier("d/hpqgends.tmp");
+  Fichier("d/HPQGNDS2.TMP");
+  Fichier("savrt/a.tmp");
+  Fichier("d/savrt.tmp");
+  Fichier("d/ro.tmp");
+  LectureSeule("C:\\d\\ro.tmp");
+  Revue({"C:\\d\\hpqgends.tmp", "C:\\d\\HPQGNDS2.TMP", "C:\\savrt\\a.tmp", "C:\\d\\savrt.tmp", "C:\\d\\ro.tmp"});
+  EXPECT_FALSE(Lance([&] { f().bEffacer_Click(); }));
+  EXPECT_EQ(Liste(), std::vector<std::string>{"C:\\d\\ro.tmp"});
+  EXPECT_TRUE(Existe("d/hpqgends.tmp"));
+  EXPECT_TRUE(Existe("d/HPQGNDS2.TMP"));
+  EXPECT_TRUE(Existe("savrt/a.tmp"));
+  EXPECT_FALSE(Existe("d/savrt.tmp"));
+}
+
+TEST_F(Suppression, KeepingTheLastOfThreeSelectsTheNewLast) {
+  Fichier("a.tmp", 100);
+  Fichier("b.tmp", 200);
+  Fichier("c.tmp", 300);
+  Revue({"C:\\a.tmp", "C:\\b.tmp", "C:\\c.tmp"});
+  clean::TotalOctets = 1600;
+  f()["lDel"].user_select(2);
+  ASSERT_TRUE(f()["bConserver"].enabled());
+  f()["bConserver"].user_click();
+  EXPECT_EQ(Liste(), (std::vector<std::string>{"C:\\a.tmp", "C:\\b.tmp"}));
+  EXPECT_EQ(f()["lDel"].list_index(), 1);
+  EXPECT_TRUE(f()["bConserver"].enabled());
+  EXPECT_EQ(clean::TotalOctets, 1300);
+  EXPECT_EQ(f()["eTaille"].caption(), "1'300 bytes");
+  EXPECT_TRUE(Existe("c.tmp"));
+  // A double click keeps the entry too.
+  f()["lDel"].user_select(0);
+  f()["lDel"].user_dbl_click();
+  EXPECT_EQ(Liste(), std::vector<std::string>{"C:\\b.tmp"});
+  EXPECT_EQ(f()["lDel"].list_index(), 0);
+}
+
+TEST_F(Suppression, KeepingTheOnlyEntryReturnsToTheSelection) {
+  Revue({"C:\\parti.tmp"});  // gone since the census: it still leaves the list
+  clean::TotalOctets = 50;
+  f()["lDel"].user_select(0);
+  f()["bConserver"].user_click();
+  EXPECT_EQ(f()["lDel"].list_count(), 0);
+  EXPECT_EQ(clean::TotalOctets, 50);
+  EXPECT_TRUE(f()["pSaisie"].visible());
+  EXPECT_FALSE(f()["pExec"].visible());
+  EXPECT_TRUE(f()["bGo"].is_default());
+}
+
+TEST_F(Suppression, SimpleModeEmptiesTheSpecialFoldersAndEnds) {
+  Fichier("WINDOWS/Temp/a.tmp", 300);
+  Fichier("WINDOWS/Temp/s/b.dat", 200);
+  Fichier("data/c.tmp");
+  f().OptionTemp = true;
+  f()["poubel"].set_value(forms::vbChecked);
+  EXPECT_TRUE(Lance([&] { f().Command1_Click(); }));
+  EXPECT_TRUE(f().OptionCorbeille);
+  EXPECT_TRUE(Existe("WINDOWS/Temp"));
+  EXPECT_TRUE(banc::fs::is_empty(C("WINDOWS/Temp")));
+  EXPECT_TRUE(Existe("data/c.tmp"));
+  EXPECT_EQ(DansLaCorbeille(), 2u);
+  EXPECT_EQ(f()["eTaille1"].caption(), "500 octets");
+  EXPECT_EQ(f()["eTotal1"].caption(), "2 fichiers");
+  EXPECT_TRUE(f()["eTotal1"].visible());
+  EXPECT_TRUE(f()["eExec1"].visible());
+  EXPECT_EQ(f()["lDel"].list_count(), 0);
+}
+
+}  // namespace
