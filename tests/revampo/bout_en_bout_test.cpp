@@ -1,0 +1,75 @@
+// The whole update road with real processes: an old program finds its newer copy in the
+// update directory, hands over to revampo and ends; revampo replaces it and starts it again.
+#include <chrono>
+#include <thread>
+
+#include <platform/process.h>
+
+#include "fixture.h"
+#include "ketrolib.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class BoutEnBout : public MachineRevampo {
+ protected:
+  void install(const std::string& built, const std::string& windows_path) {
+    const fs::path target = host(windows_path);
+    fs::create_directories(target.parent_path());
+    fs::copy_file(fs::path(QUELVO_BIN_DIR) / built, target, fs::copy_options::overwrite_existing);
+    fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
+  }
+  // Waits until a message of the restarted program is in the transcript.
+  bool wait_for_message(const std::string& start_of_text) {
+    for (int i = 0; i < 600; ++i) {
+      if (fs::exists(root_ / "transcript.jsonl"))
+        for (const auto& e : transcript())
+          if (e["event"] == "msgbox" && e["text"].get<std::string>().rfind(start_of_text, 0) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
+  install("revampo_sonde_v1", "C:\\app\\sonde.exe");
+  install("revampo", "C:\\app\\Revampo.exe");
+  install("revampo_sonde_v2", "N:\\maj\\sonde.exe");
+  install("revampo", "N:\\maj\\Revampo.exe");
+  stamp("C:\\app\\sonde.exe", kT0);
+  stamp("N:\\maj\\sonde.exe", kT0 + kHour);
+  ParamEcrit("RépertoireMiseAJour", Valeur("N:\\maj\\"), Valeur("Quelvo"), Valeur(true));
+
+  ASSERT_TRUE(platform::start_process("\"C:\\app\\sonde.exe\" /AUTO"));
+  ASSERT_TRUE(wait_for_message("sonde 1.0.2")) << read_host(root_ / "transcript.jsonl");
+
+  // Each start, in order: the old program hands over, revampo restarts the new one.
+  std::vector<std::pair<std::string, bool>> starts;
+  for (const auto& e : events("start")) starts.emplace_back(e["command"], e["run"]);
+  EXPECT_EQ(starts, (std::vector<std::pair<std::string, bool>>{
+                        {"C:\\app\\Revampo.exe \"N:\\maj\\sonde.exe\" \"C:\\app\\sonde.exe\"", true},
+                        {"\"C:\\app\\sonde.exe\" ", true}}));
+  // Three processes write the transcript: the old program's end and the new one's message
+  // may fall anywhere after their own start, revampo's events keep their order.
+  std::string seq = sequence();
+  const size_t first_end = seq.find(" end");
+  ASSERT_NE(first_end, std::string::npos);
+  seq.erase(first_end, 4);
+  const size_t message = seq.find(" msgbox");
+  ASSERT_NE(message, std::string::npos);
+  seq.erase(message, 7);
+  EXPECT_EQ(seq, "start show beep sleep beep start end") << sequence();
+  for (const auto& e : events("msgbox"))
+    EXPECT_EQ(e["text"].get<std::string>().rfind("sonde 1.0.1", 0), std::string::npos) << "the old one went on";
+
+  std::vector<std::string> journal;
+  std::istringstream in(read_host(root_ / "machine" / "journal.log"));
+  for (std::string line; std::getline(in, line);) journal.push_back(json::parse(line)["command"]);
+  EXPECT_EQ(journal, (std::vector<std::string>{"\"C:\\app\\sonde.exe\" /AUTO",
+                                               "C:\\app\\Revampo.exe \"N:\\maj\\sonde.exe\" \"C:\\app\\sonde.exe\"",
+                                               "\"C:\\app\\sonde.exe\" "}));
+
+  EXPECT_EQ(read("C:\\app\\sonde.exe"), read("N:\\maj\\sonde.exe"));
+  EXPECT_EQ(platform::get_write_time("C:\\app\\sonde.exe"), kT0 + kHour);
+  EXPECT_FALSE(exists("C:\\app\\sonde.exe.new"));
+}
