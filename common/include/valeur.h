@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <variant>
 
@@ -43,6 +44,12 @@ class Valeur {
   Valeur(DateSerie v) : v_(v) {}
   Valeur(bool v) : v_(v) {}
   Valeur(uint8_t v) : v_(v) {}
+  // Wider whole numbers (sizes, byte totals) are a Long when they fit, else a Double.
+  Valeur(unsigned int v) : v_(Large(v)) {}
+  Valeur(long v) : v_(Large(v)) {}
+  Valeur(unsigned long v) : v_(Large(v)) {}
+  Valeur(long long v) : v_(Large(v)) {}
+  Valeur(unsigned long long v) : v_(Large(v)) {}
   Valeur(std::string v) : v_(std::move(v)) {}
   Valeur(std::string_view v) : v_(std::string(v)) {}
   Valeur(const char* v) : v_(std::string(v)) {}
@@ -77,6 +84,11 @@ class Valeur {
   const std::string& texteBrut() const;
 
  private:
+  template <class T>
+  static Variante Large(T v) {
+    if (std::in_range<int32_t>(v)) return static_cast<int32_t>(v);
+    return static_cast<double>(v);
+  }
   Variante v_;
 };
 

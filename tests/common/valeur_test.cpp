@@ -82,6 +82,14 @@ TEST(ValeurGenre, NumericAndDateTests) {
   EXPECT_DOUBLE_EQ(TexteNumeriqueLit("1'234-"), -1234);
 }
 
+TEST(ValeurLarge, WideWholeNumbersBecomeLongOrDouble) {
+  EXPECT_EQ(Valeur(size_t{12}).type(), TypeValeur::Long);
+  EXPECT_EQ(Valeur(5000000000LL).type(), TypeValeur::Double);
+  EXPECT_EQ(Valeur(5000000000LL).texte(), "5000000000");
+  EXPECT_EQ(Valeur(-7L).type(), TypeValeur::Long);
+  EXPECT_EQ(Valeur(4000000000u).type(), TypeValeur::Double);
+}
+
 TEST(ValeurComparaison, NoValueEqualsEmptyTextAndZero) {
   EXPECT_TRUE(Valeur() == "");
   EXPECT_TRUE(Valeur() == 0);
