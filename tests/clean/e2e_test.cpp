@@ -31,6 +31,7 @@ class Programme : public ::testing::Test {
 
   int Lance(const std::string& commande, const std::string& script) {
     Ecrit(dossier_ / "script.txt", script);
+    fs::remove(transcript());
     std::string ligne = "QUELVO_MACHINE='" + machine_.string() + "' QUELVO_UI=headless QUELVO_DATE=2024-03-04 " +
                         "QUELVO_SCRIPT='" + (dossier_ / "script.txt").string() + "' QUELVO_TRANSCRIPT='" +
                         transcript().string() + "' ";
@@ -121,7 +122,7 @@ TEST_F(Programme, UnattendedRunsDeleteWhatTheirSettingsSelect) {
 
 TEST_F(Programme, StoppedCensusOffersWhatWasFoundCancelledForgetsIt) {
   Arbre(60);
-  EXPECT_EQ(Lance("", "click Command2\nclick bGo\n@yield 30 click bsto\ndump\n"), 0);
+  EXPECT_EQ(Lance("", "click Command2\nclick bGo\n@yield 150 click bsto\ndump\n"), 0);
   auto dumps = Evts("dump");
   ASSERT_EQ(dumps.size(), 1u);
   const json& c = dumps[0]["controls"];
@@ -134,7 +135,7 @@ TEST_F(Programme, StoppedCensusOffersWhatWasFoundCancelledForgetsIt) {
   EXPECT_EQ(dumps[0]["vars"]["DemandeArret"], true);
   EXPECT_EQ(FichiersArbre(), 180) << "closing the review deletes nothing";
 
-  EXPECT_EQ(Lance("", "click Command2\nclick bGo\n@yield 30 click bAnn\ndump\n"), 0);
+  EXPECT_EQ(Lance("", "click Command2\nclick bGo\n@yield 150 click bAnn\ndump\n"), 0);
   dumps = Evts("dump");
   ASSERT_EQ(dumps.size(), 1u);
   const json& d = dumps[0]["controls"];
