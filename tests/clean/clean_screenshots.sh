@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Shows the cleaner in real windows under Xvfb, works it with the mouse and keeps
+# screenshots of the simple panel, the full panel, the help window and a review.
+# Usage: clean_screenshots.sh CLEAN_PROGRAM SCREENSHOT_FOLDER
+# Exit 77 (skipped) only when Xvfb or the X tools are missing.
+set -u
+prog=$1
+shots=$2
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+mkdir -p "$shots"
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+display=""
+for n in $(seq 141 190); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+    xvfb_pid=""
+  fi
+done
+[ -n "$display" ] || fail "no display for Xvfb"
+export DISPLAY=$display QUELVO_UI=fltk QUELVO_MACHINE=$work/machine QUELVO_TRANSCRIPT=$work/transcript
+mkdir -p "$work/machine/drives/c/docs" "$work/machine/drives/c/WINDOWS" "$work/machine/drives/c/tavelo"
+printf '[system]\r\nwindows=C:\\WINDOWS\r\nsystem=C:\\WINDOWS\\system32\r\nsystemdrive=C:\r\ndpi=96\r\n[drives]\r\nC=3\r\nE=2\r\n' \
+  >"$work/machine/machine.ini"
+for f in a.tmp b.tmp rapport.old; do echo x >"$work/machine/drives/c/docs/$f"; done
+"$(dirname "$prog")/reg" add 'HKLM\Software\Quelvo\Quelvo' /v RépertoireMiseAJour /t REG_SZ /d - /f >/dev/null 2>&1 ||
+  fail "reg is missing beside the program"
+
+# The window's client area: placed at a quarter across and a third down (twips / 15).
+wx=0; wy=0
+window_origin() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "Suppression des fichiers temporaires" 2>/dev/null | head -1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "the window did not appear"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  wx=$X; wy=$Y
+  sleep 0.5
+}
+# Clicks the centre of a control given in twips inside the window.
+click_twips() {
+  xdotool mousemove $((wx + ($1 + $3 / 2) / 15)) $((wy + ($2 + $4 / 2) / 15)) click 1
+  sleep 0.7
+}
+shoot() {
+  import -window root "$shots/clean-$1.png" || fail "no screenshot $1"
+  local sd
+  sd=$(convert "$shots/clean-$1.png" -format '%[fx:standard_deviation]' info:)
+  awk -v s="$sd" 'BEGIN { exit !(s > 0.01) }' || fail "screenshot $1 is blank ($sd)"
+}
+
+"$prog" >"$work/out.log" 2>&1 &
+app_pid=$!
+window_origin
+shoot simple
+click_twips 4670 3360 1335 375   # Avancés
+shoot full
+click_twips 5520 960 735 255     # Aide
+sleep 0.5
+shoot help
+xdotool key Return; sleep 0.7    # Ok of the help window
+click_twips 4080 960 1215 375    # Recenser
+sleep 1
+shoot review
+click_twips 3360 3360 1335 375   # Annuler: back to the selection, nothing deleted
+click_twips 120 0 0 0 >/dev/null 2>&1
+xdotool key Escape >/dev/null 2>&1
+kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=""
+for f in a.tmp b.tmp rapport.old; do
+  [ -f "$work/machine/drives/c/docs/$f" ] || fail "$f was deleted by a review that was cancelled"
+done
+grep -q '"form":"F_Help"' "$work/transcript" || fail "the help window was not shown"
+echo "screenshots in $shots"
