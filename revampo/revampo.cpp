@@ -35,26 +35,6 @@ std::string Guillemets(std::string_view texte) { return std::string(1, kGuilleme
 
 std::string ErreurDecrite() { return platform::error_description(platform::last_error()); }
 
-bool MemeFichier(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec;
-  const bool meme = std::filesystem::equivalent(a, b, ec);
-  return !ec && meme;
-}
-
-// True when the Windows path names this very program (with ".exe" added as a start would).
-bool DesigneCeProgramme(std::string_view chemin) {
-  const std::filesystem::path& soi = platform::program_identity().host_path;
-  if (soi.empty() || chemin.empty()) return false;
-  std::vector<std::string> essais{std::string(chemin)};
-  const size_t barre = chemin.rfind('\\');
-  const size_t point = chemin.rfind('.');
-  if (point == std::string_view::npos || (barre != std::string_view::npos && point < barre))
-    essais.push_back(std::string(chemin) + ".exe");
-  for (const auto& essai : essais)
-    if (auto hote = platform::resolve_path(essai); hote && MemeFichier(*hote, soi)) return true;
-  return false;
-}
-
 std::unique_ptr<FMain>& Fenetre() {
   static std::unique_ptr<FMain> fenetre;
   return fenetre;
@@ -85,28 +65,6 @@ std::string ExtensionComplete(std::string_view chemin) {
   std::string r(chemin);
   if (r.find('.') == std::string::npos) r += ".EXE";
   return r;
-}
-
-std::string CommandeArguments(std::string_view commande) {
-  auto sauteBlancs = [](std::string_view t, size_t i) {
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    return std::string(t.substr(i));
-  };
-  size_t debut = 0;
-  while (debut < commande.size() && (commande[debut] == ' ' || commande[debut] == '\t')) ++debut;
-  const std::string_view t = commande.substr(debut);
-  if (t.empty()) return std::string(commande);
-  if (t[0] == kGuillemet) {
-    const size_t fin = t.find(kGuillemet, 1);
-    if (fin != std::string_view::npos && DesigneCeProgramme(t.substr(1, fin - 1))) return sauteBlancs(t, fin + 1);
-    return std::string(commande);
-  }
-  // An unquoted program path may hold blanks: each blank may end it, as a start reads it.
-  for (size_t i = 0; i <= t.size(); ++i) {
-    if (i == t.size() || t[i] == ' ' || t[i] == '\t')
-      if (DesigneCeProgramme(t.substr(0, i))) return sauteBlancs(t, i);
-  }
-  return std::string(commande);
 }
 
 FMain::FMain() : forms::Form("F_Main") {
@@ -147,7 +105,7 @@ FMain::FMain() : forms::Form("F_Main") {
 
 void FMain::Form_Load() {
   forms::DoEvents();
-  const std::string commande = platform::trim(CommandeArguments(forms::App().Command));
+  const std::string commande = platform::trim(forms::App().Command);
 
   if (platform::ansi_upper(platform::ansi_left(commande, 2)) == "/-") {
     CommandeExecute(commande);

@@ -22,9 +22,6 @@ struct Remplacement {
 std::optional<Remplacement> RemplacementDecoupe(std::string_view texte);
 // A path without any dot gets ".EXE".
 std::string ExtensionComplete(std::string_view chemin);
-// The arguments of this process's command text. A program started through the platform
-// receives the whole command text, its own path first: that path is not an argument.
-std::string CommandeArguments(std::string_view commande);
 
 // Administrative commands. The table has entry 0 empty, then at most `maximum` lowered
 // arguments with every "/" dropped.

@@ -341,7 +341,7 @@ void set_up_app(int argc, char** argv) {
   app.Major = id.major;
   app.Minor = id.minor;
   app.Revision = id.revision;
-  app.Command = platform::own_command_text(argc, argv);
+  app.Command = platform::own_arguments(argc, argv);
   app.PrevInstance = !app.EXEName.empty() && platform::previous_instance(app.EXEName);
 }
 

@@ -210,6 +210,37 @@ std::string own_command_text(int argc, char** argv) {
   return text;
 }
 
+std::string own_arguments(int argc, char** argv) {
+  const char* c = std::getenv("QUELVO_CMDLINE");
+  if (!c) return own_command_text(argc, argv);
+  const std::string text = own_command_text(argc, argv);
+  const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+  size_t b = 0;
+  while (b < text.size() && blank(text[b])) ++b;
+  size_t end = text.size();  // where the program's name ends
+  if (b < text.size() && text[b] == '"') {
+    const size_t close = text.find('"', b + 1);
+    end = close == std::string::npos ? text.size() : close + 1;
+  } else {
+    std::error_code ec;
+    const fs::path self = fs::canonical("/proc/self/exe", ec);
+    size_t first = std::string::npos;
+    for (size_t i = b; i <= text.size(); ++i) {
+      if (i != text.size() && !blank(text[i])) continue;
+      if (first == std::string::npos) first = i;
+      const auto program = find_program(std::string_view(text).substr(b, i - b));
+      std::error_code same;
+      if (program && !ec && fs::equivalent(*program, self, same)) {
+        first = i;
+        break;
+      }
+    }
+    end = first == std::string::npos ? text.size() : first;
+  }
+  while (end < text.size() && blank(text[end])) ++end;
+  return text.substr(end);
+}
+
 bool previous_instance(std::string_view program_name) {
   static std::map<std::string, int> held;  // kept open for the life of the process
   std::string name;

@@ -81,7 +81,7 @@ class Depart : public ::testing::Test {
     if (commande.empty())
       unsetenv("QUELVO_CMDLINE");
     else
-      setenv("QUELVO_CMDLINE", commande.c_str(), 1);
+      setenv("QUELVO_CMDLINE", ("C:\\TAVELO\\CLEAN.EXE " + commande).c_str(), 1);  // program first
     char prog[] = "clean";
     char* argv[] = {prog, nullptr};
     return forms::Run(1, argv, [&f] { f.show(); });

@@ -35,7 +35,7 @@ class Programme : public ::testing::Test {
     std::string ligne = "QUELVO_MACHINE='" + machine_.string() + "' QUELVO_UI=headless QUELVO_DATE=2024-03-04 " +
                         "QUELVO_SCRIPT='" + (dossier_ / "script.txt").string() + "' QUELVO_TRANSCRIPT='" +
                         transcript().string() + "' ";
-    if (!commande.empty()) ligne += "QUELVO_CMDLINE='" + commande + "' ";
+    if (!commande.empty()) ligne += "QUELVO_CMDLINE='c:\\tavelo\\clean.exe " + commande + "' ";
     ligne += "timeout 120 '" + (fs::path(QUELVO_BIN_DIR) / "clean").string() + "' >/dev/null 2>&1";
     const int status = std::system(ligne.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

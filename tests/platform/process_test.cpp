@@ -180,3 +180,30 @@ TEST_F(ProcessTest, PreviousInstanceSeesAnotherProcessHoldingTheFlag) {
   EXPECT_TRUE(in_child("Tavelo"));
   EXPECT_FALSE(in_child("clean"));
 }
+
+TEST_F(ProcessTest, ArgumentsAreWhatFollowsTheProgram) {
+  // This test program, installed under a folder name with a blank.
+  const fs::path installed = drive('C') / "Program Files" / "Quelvo" / "clean.exe";
+  fs::create_directories(installed.parent_path());
+  fs::create_symlink(fs::canonical("/proc/self/exe"), installed);
+  struct Case {
+    const char* command;
+    const char* arguments;
+  };
+  const Case cases[] = {
+      {"\"c:\\a b.exe\"  /AUTO", "/AUTO"},
+      {"c:\\tavelo\\clean.exe /U:c  /E:tmp", "/U:c  /E:tmp"},
+      {"C:\\Program Files\\Quelvo\\clean.exe /AUTO", "/AUTO"},
+      {"C:\\Program Files\\Quelvo\\clean /SYM", "/SYM"},
+      {"\"c:\\tavelo\\Revampo.exe\" \"c:\\new.exe\" \"c:\\old.exe\"", "\"c:\\new.exe\" \"c:\\old.exe\""},
+      {"c:\\tavelo\\clean.exe", ""},
+  };
+  char a0[] = "prog", a1[] = "x";
+  char* argv[] = {a0, a1, nullptr};
+  for (const auto& c : cases) {
+    setenv("QUELVO_CMDLINE", c.command, 1);
+    EXPECT_EQ(own_arguments(2, argv), c.arguments) << c.command;
+    EXPECT_EQ(getenv("QUELVO_CMDLINE"), nullptr);
+  }
+  EXPECT_EQ(own_arguments(2, argv), "x");  // started from a shell: its arguments as given
+}

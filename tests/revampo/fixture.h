@@ -84,10 +84,11 @@ class MachineRevampo : public ::testing::Test {
     setenv("QUELVO_SCRIPT", (root_ / "script.txt").c_str(), 1);
   }
 
-  // Runs a program in this process as if started with `command` (QUELVO_CMDLINE).
+  // Runs a program in this process as if started with `command` after its own path
+  // (QUELVO_CMDLINE holds the whole command text, program first).
   int run(const std::string& command, std::function<void()> start) {
     std::filesystem::remove(root_ / "transcript.jsonl");
-    setenv("QUELVO_CMDLINE", command.c_str(), 1);
+    setenv("QUELVO_CMDLINE", ("C:\\TAVELO\\Revampo.exe " + command).c_str(), 1);
     char name[] = "program";
     char* argv[] = {name, nullptr};
     const int code = forms::Run(1, argv, std::move(start));

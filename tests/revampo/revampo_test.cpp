@@ -228,16 +228,9 @@ TEST_F(Revampo, DestinationThatCannotStartIsReported) {
                             "est introuvable.)"});
 }
 
-TEST_F(Revampo, OwnPathAtTheHeadOfTheCommandIsNotAnArgument) {
+TEST_F(Revampo, SameSourceAndDestinationRestartAtOnce) {
   write("C:\\app\\same.exe", "x");
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\TAVELO\\revampo.exe \"C:\\app\\same.exe\" \"C:\\app\\same.exe\"", "\"C:\\app\\same.exe\" \"C:\\app\\same.exe\""},
-      {"\"c:\\tavelo\\revampo\"  /-help", "/-help"},
-      {"\"C:\\app\\same.exe\" \"C:\\app\\same.exe\"", "\"C:\\app\\same.exe\" \"C:\\app\\same.exe\""},
-      {"/-help", "/-help"},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(revampo::CommandeArguments(in), out) << in;
-  revampo("C:\\tavelo\\Revampo.exe \"C:\\app\\same.exe\" \"C:\\app\\same.exe\"");
+  revampo("\"C:\\app\\same.exe\" \"C:\\app\\same.exe\"");
   EXPECT_EQ(starts(), std::vector<std::string>{"\"C:\\app\\same.exe\" "});
 }
 

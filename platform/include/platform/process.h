@@ -22,6 +22,11 @@ bool open_page(std::string_view url);
 // The command text of this process: QUELVO_CMDLINE (removed once read), else the
 // arguments joined by single blanks. argv[0] is not part of it.
 std::string own_command_text(int argc, char** argv);
+// What follows the program in this process's command text (the programs' Command$):
+// QUELVO_CMDLINE without the program that heads it, else the arguments joined by single
+// blanks. An unquoted program path that holds blanks ends where it names this program, as
+// the start read it. QUELVO_CMDLINE is removed once read.
+std::string own_arguments(int argc, char** argv);
 
 // Single-instance flag per program and machine: true when another running process of
 // this program on this machine already holds it (App.PrevInstance).
