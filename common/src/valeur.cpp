@@ -439,10 +439,10 @@ bool operator==(const Valeur& valeur, std::string_view texte) {
     case TypeValeur::Erreur:
       return false;
     case TypeValeur::Texte:
-      return valeur.texteBrut() == texte;
+      return std::string_view(valeur.texteBrut()) == texte;
     case TypeValeur::Date:
     case TypeValeur::Booleen:
-      return valeur.texte() == texte;
+      return std::string_view(valeur.texte()) == texte;
     default:
       return TexteNumerique(texte) && valeur.nombre() == TexteNumeriqueLit(texte);
   }

@@ -100,6 +100,14 @@ TEST(ValeurComparaison, NoValueEqualsEmptyTextAndZero) {
   EXPECT_FALSE(Valeur(Nul{}) == "");
 }
 
+TEST(ValeurComparaison, TextsTruthValuesAndDatesCompareByTheirText) {
+  EXPECT_TRUE(Valeur("abc") == "abc");
+  EXPECT_FALSE(Valeur("abc") == "abd");
+  EXPECT_TRUE(Valeur(std::string("é")) == std::string_view("é"));
+  EXPECT_TRUE(Valeur(true) == Valeur(true).texte().c_str());
+  EXPECT_FALSE(Valeur(false) == Valeur(true).texte().c_str());
+}
+
 TEST(ValeurDates, SerialNumbersFollowTheSystemsCalendar) {
   EXPECT_EQ(*JourSerie(1899, 12, 30), 0);
   EXPECT_EQ(*JourSerie(1900, 1, 1), 2);
