@@ -189,8 +189,8 @@ void FMain::Remplace() {
     platform::set_last_error(erreurCopie);
     echec();
   } else if (!platform::move_file(provisoire, FichierCible)) {
+    // The old file is gone already: the checked copy stays beside it rather than nothing.
     echec();
-    platform::delete_file(provisoire);
   }
   if (Succes) forms::Beep();
   Relance();
