@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
   Construit(copie, dossiers, fichiers);
   const long entrees = static_cast<long>(dossiers) * (fichiers + 1);
   std::printf("entries: %ld, with selected extensions: %ld\n", entrees, choisis);
+  ::sync();  // the creation's write-back must not land inside a measure
 
   Commande(Find(racine / "drives" / "C", false));  // warm the cache
   Commande(Find(copie, false));
@@ -181,7 +182,9 @@ int main(int argc, char** argv) {
 
   double r2 = 0;
   long listes2 = 0;
+  ::sync();
   Nettoyage(true, r2, suppression, listes2);
+  ::sync();
   const Mesure efface = Commande(Find(copie, true));
   std::printf("deletion: find -delete %.3f s, clean %.3f s (%ld files), ratio %.2f\n", efface.secondes,
               suppression, listes2, suppression / efface.secondes);
