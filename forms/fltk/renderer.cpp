@@ -549,13 +549,28 @@ class FltkRenderer final : public Renderer {
     list->textsize(size);
     const auto& items = c.items();
     if (items != cv.items) {
-      bool appended = items.size() >= cv.items.size() && std::equal(cv.items.begin(), cv.items.end(), items.begin());
-      if (!appended) {
+      // The two ways a list usually changes, growing at its end and losing its first
+      // entries, cost the widget only the lines that changed; anything else rebuilds it.
+      size_t dropped = 0;
+      if (!items.empty()) {
+        while (dropped < cv.items.size() && cv.items[dropped] != items.front()) ++dropped;
+      } else {
+        dropped = cv.items.size();
+      }
+      const size_t kept = cv.items.size() - dropped;
+      if (kept > items.size() || !std::equal(cv.items.begin() + dropped, cv.items.end(), items.begin())) {
         list->clear();
         cv.items.clear();
+      } else {
+        for (size_t i = 0; i < dropped; ++i) {
+          list->remove(1);
+          cv.items.pop_front();
+        }
       }
-      for (size_t i = cv.items.size(); i < items.size(); ++i) list->add(items[i].c_str());
-      cv.items = items;
+      for (size_t i = cv.items.size(); i < items.size(); ++i) {
+        list->add(items[i].c_str());
+        cv.items.push_back(items[i]);
+      }
       cv.synced_top = -1;
     }
     for (int i = 0; i < c.list_count(); ++i) {

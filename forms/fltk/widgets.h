@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ struct ControlView {
   bool created_editor = false;
   // What was last drawn, so that a sync only touches what changed.
   std::string caption, tooltip;
-  std::vector<std::string> items;
+  std::deque<std::string> items;
   int synced_top = -1;
   Picture picture;
   bool timer_armed = false;

@@ -248,7 +248,8 @@ void Control::set_item_data(int i, int32_t v) {
 
 void Control::set_list_index(int i) {
   if (i < -1 || i >= list_count() || i == list_index_) return;
-  if (multi_select_ == MultiSelect::None) std::fill(selected_.begin(), selected_.end(), false);
+  // A single-selection list has at most its current entry selected.
+  if (multi_select_ == MultiSelect::None && list_index_ >= 0) selected_[list_index_] = false;
   list_index_ = i;
   if (i >= 0) selected_[i] = true;
   changed();

@@ -136,7 +136,10 @@ class Machine : public ::testing::Test {
     return journal().fin;
   }
 
-  std::vector<std::string> Liste() { return (*f_)["lDel"].items(); }
+  std::vector<std::string> Liste() {
+    const auto& l = (*f_)["lDel"].items();
+    return {l.begin(), l.end()};
+  }
 
   // The cleaned-files counter the exit steps leave for the assistant ("" when never written).
   std::string Nettoyes() {

@@ -19,6 +19,11 @@
 namespace depart {
 
 namespace fs = std::filesystem;
+
+// The entries of a list, in list order.
+inline std::vector<std::string> Entrees(const forms::Control& liste) {
+  return {liste.items().begin(), liste.items().end()};
+}
 using nlohmann::json;
 
 inline void Ecrit(const fs::path& p, const std::string& contenu) {

@@ -2,6 +2,7 @@
 #include "depart.h"
 
 using depart::Depart;
+using depart::Entrees;
 using depart::Liste;
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(Depart, CommandLineSelectsAndAddsButNeverStoresSettings) {
     }
     EXPECT_TRUE(Evts("msgbox").empty()) << k.commande;
     EXPECT_EQ(Selection(f["lUnités"]), k.unites) << k.commande;
-    EXPECT_EQ(f["lExt"].items(), k.extensions) << k.commande;
+    EXPECT_EQ(Entrees(f["lExt"]), k.extensions) << k.commande;
     EXPECT_EQ(Selection(f["lExt"]), k.extensionsChoisies) << k.commande;
     EXPECT_EQ(Reglage("Extensions"), "tmp\tEXE\tdll\tbak\t") << k.commande;
     EXPECT_EQ(Reglage("Extensions sélectionnées"), "tmp\t") << k.commande;
@@ -202,7 +203,7 @@ TEST_F(Depart, DamagedSettingsNeverStopTheStart) {
     RegistreEcrit(platform::RegRoot::LocalMachine, "Software\\Quelvo\\Clean", "Nettoyés", k.nettoyes);
     clean::FMain f;
     EXPECT_EQ(Lance(f, ""), 0) << k.extensions;
-    EXPECT_EQ(f["lExt"].items(), k.listees) << k.extensions;
+    EXPECT_EQ(Entrees(f["lExt"]), k.listees) << k.extensions;
     EXPECT_EQ(Selection(f["lExt"]), k.choisiesAttendues) << k.extensions;
     EXPECT_EQ(f["bGo"].enabled(), !k.choisiesAttendues.empty()) << k.extensions;
     EXPECT_EQ(Reglage("Extensions interdites"), k.interdites) << "a stored list is never rewritten";

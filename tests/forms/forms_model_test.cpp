@@ -12,6 +12,9 @@ using namespace forms;
 
 namespace {
 
+// The entries of a list, in list order.
+std::vector<std::string> entries(const Control& list) { return {list.items().begin(), list.items().end()}; }
+
 class ModelTest : public ::testing::Test {
  protected:
   demo::DemoForm form;
@@ -109,13 +112,13 @@ TEST_F(ModelTest, DisabledControlIgnoresTheUser) {
 }
 
 TEST_F(ModelTest, SortedListInsertsWithoutRegardToCase) {
-  EXPECT_EQ(c("lMulti").items(), (std::vector<std::string>{"$$$", "Bak", "chk", "old", "tmp"}));
+  EXPECT_EQ(entries(c("lMulti")), (std::vector<std::string>{"$$$", "Bak", "chk", "old", "tmp"}));
   Control& l = c("lMulti");
   EXPECT_EQ(l.add_item("BAK"), 2);  // after the equal entry
   EXPECT_EQ(l.add_item("a"), 1);
   EXPECT_EQ(l.new_index(), 1);
   EXPECT_EQ(l.add_item("Zip"), 7);
-  EXPECT_EQ(l.items(), (std::vector<std::string>{"$$$", "a", "Bak", "BAK", "chk", "old", "tmp", "Zip"}));
+  EXPECT_EQ(entries(l), (std::vector<std::string>{"$$$", "a", "Bak", "BAK", "chk", "old", "tmp", "Zip"}));
   // The position asked for is ignored by a sorted list and honoured by an unsorted one.
   EXPECT_EQ(l.add_item("b", 0), 2);  // a prefix sorts first
   EXPECT_EQ(c("lSingle").add_item("zéro", 0), 0);
@@ -144,7 +147,7 @@ TEST_F(ModelTest, SingleSelectionList) {
   l.user_select(1);
   l.user_dbl_click();
   EXPECT_EQ(form.log.back(), "lSingle dbl:deux");
-  EXPECT_EQ(l.items(), (std::vector<std::string>{"avant", "trois"}));
+  EXPECT_EQ(entries(l), (std::vector<std::string>{"avant", "trois"}));
   l.clear();
   EXPECT_EQ(l.list_count(), 0);
   EXPECT_EQ(l.list_index(), -1);

@@ -11,6 +11,9 @@ using formstest::Scratch;
 
 namespace {
 
+// The entries of a list, in list order.
+std::vector<std::string> entries(const Control& list) { return {list.items().begin(), list.items().end()}; }
+
 bool has(const std::vector<std::string>& log, const std::string& entry) {
   return std::find(log.begin(), log.end(), entry) != log.end();
 }
@@ -165,7 +168,7 @@ TEST_F(RunTest, UserActionsOfTheScript) {
                                        "bStop",          "QueryUnload:0", "Unload"};
   EXPECT_EQ(form.log, expected);
   EXPECT_EQ(form.ticks, 1);
-  EXPECT_EQ(form["lSingle"].items(), (std::vector<std::string>{"un", "deux"}));
+  EXPECT_EQ(entries(form["lSingle"]), (std::vector<std::string>{"un", "deux"}));
 }
 
 TEST_F(RunTest, UnreachableControlsIgnoreTheScript) {

@@ -3,6 +3,7 @@
 // programs attach. Setters follow the event rules the programs rely on: a control put into
 // the state it already has runs nothing.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,7 +148,9 @@ class Control {
   void set_multi_select(MultiSelect v);
   bool sorted() const { return sorted_; }
   void set_sorted(bool v);
-  const std::vector<std::string>& items() const { return items_; }
+  // Double-ended, so that a list emptied from its first entry (a deletion going down the
+  // review) costs the same per entry whatever its length.
+  const std::deque<std::string>& items() const { return items_; }
 
   // Text box.
   bool multi_line() const { return multi_line_; }
@@ -212,9 +215,9 @@ class Control {
   bool default_ = false;
   bool cancel_ = false;
   int value_ = 0;
-  std::vector<std::string> items_;
-  std::vector<int32_t> item_data_;
-  std::vector<bool> selected_;
+  std::deque<std::string> items_;
+  std::deque<int32_t> item_data_;
+  std::deque<bool> selected_;
   int list_index_ = -1;
   int top_index_ = 0;
   int new_index_ = -1;
