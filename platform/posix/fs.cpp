@@ -620,8 +620,13 @@ int shell_delete(std::string_view path, bool to_recycle_bin) {
     return static_cast<int>(kErrorAccessDenied);
   }
   // Stored as Windows names them: D, the drive letter, a running number, the extension.
-  const auto index = read_index(*folder);
-  size_t number = index.size() + 1;
+  // The number goes on from the last one this process gave for that folder, so that a
+  // run that recycles thousands of files does not read the index once per file; the
+  // probe below still skips a name that another process has taken meanwhile.
+  static std::map<fs::path, size_t> next_numbers;
+  auto known = next_numbers.find(*folder);
+  if (known == next_numbers.end()) known = next_numbers.emplace(*folder, read_index(*folder).size() + 1).first;
+  size_t& number = known->second;
   const std::string ext = S_ISDIR(st.st_mode) ? std::string() : p->extension().string();
   const char letter = static_cast<char>(wp->drive - 'A' + 'a');
   fs::path stored;
