@@ -24,6 +24,7 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   [ -f "$work/transcript" ] && { echo "--- transcript"; cat "$work/transcript"; }
+  [ -s "$work/demo.out" ] && { echo "--- program output"; tail -n 60 "$work/demo.out"; }
   exit 1
 }
 
