@@ -68,28 +68,32 @@ RegKey::~RegKey() = default;
 
 void RegKey::close() { open_ = false; }
 
-long RegKey::query_info(std::string_view value_name, uint32_t& type, uint32_t& size) const {
+// The stored value of an open key, read afresh from its hive; a Windows status.
+long RegKey::lookup(std::string_view value_name, detail::HiveValue& out) const {
   if (!open_) return kErrorInvalidHandle;
   detail::Hive hive = load(root_);
   detail::HiveKey* key = hive.find(to_ansi(path_));
   if (!key) return kErrorKeyDeleted;
   const detail::HiveValue* v = key->find_value(to_ansi(value_name));
   if (!v) return kErrorFileNotFound;
-  type = v->type;
-  size = static_cast<uint32_t>(v->data.size());
+  out = *v;
+  return 0;
+}
+
+long RegKey::query_info(std::string_view value_name, uint32_t& type, uint32_t& size) const {
+  detail::HiveValue v;
+  if (const long status = lookup(value_name, v)) return status;
+  type = v.type;
+  size = static_cast<uint32_t>(v.data.size());
   return 0;
 }
 
 long RegKey::query(std::string_view value_name, uint32_t& type, std::string& data, uint32_t size) const {
-  if (!open_) return kErrorInvalidHandle;
-  detail::Hive hive = load(root_);
-  detail::HiveKey* key = hive.find(to_ansi(path_));
-  if (!key) return kErrorKeyDeleted;
-  const detail::HiveValue* v = key->find_value(to_ansi(value_name));
-  if (!v) return kErrorFileNotFound;
-  type = v->type;
-  if (size < v->data.size()) return kErrorMoreData;
-  data = v->data;
+  detail::HiveValue v;
+  if (const long status = lookup(value_name, v)) return status;
+  type = v.type;
+  if (size < v.data.size()) return kErrorMoreData;
+  data = std::move(v.data);
   return 0;
 }
 

@@ -11,6 +11,10 @@
 
 namespace platform {
 
+namespace detail {
+struct HiveValue;
+}
+
 enum class RegRoot { LocalMachine, CurrentUser };
 
 enum : uint32_t {
@@ -59,6 +63,7 @@ class RegKey {
   const std::string& path() const { return path_; }
 
  private:
+  long lookup(std::string_view value_name, detail::HiveValue& out) const;
   friend long reg_open_key(RegRoot, std::string_view, uint32_t, RegKey&);
   friend long reg_create_key(RegRoot, std::string_view, uint32_t, RegKey&);
   RegRoot root_ = RegRoot::CurrentUser;

@@ -12,6 +12,9 @@ std::string to_ansi(std::string_view utf8);
 // Windows-1252 to UTF-8 (the five undefined bytes map to U+0081 etc. as Windows does).
 std::string from_ansi(std::string_view ansi);
 
+// Appends one Unicode character to a UTF-8 text.
+void append_utf8(std::string& out, char32_t code_point);
+
 // Number of Windows-1252 characters of a UTF-8 text.
 size_t ansi_length(std::string_view utf8);
 // Left, right and mid over Windows-1252 characters (mid's start is 1-based as in the system).
