@@ -130,6 +130,24 @@ TEST_F(MiseAJour, DeveloperMachinePublishesItsBuild) {
   EXPECT_EQ(boxes[0]["icon"], "warning");
 }
 
+TEST_F(MiseAJour, DeveloperMachineThatCannotPublishSaysSo) {
+  store("N:\\maj\\");
+  write("C:\\app\\prog.vbp", "project");
+  write("C:\\app\\Revampo.exe", "installer");
+  // A folder in the way of the copy: it is not an executable to delete, and the copy fails.
+  fs::create_directories(host("N:\\maj\\prog.exe"));
+  check();
+  const auto boxes = events("msgbox");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0]["text"],
+            "Je ne parviens pas à copier la nouvelle version du programme \"prog\" dans le répertoire réseau "
+            "\"N:\\maj\\\" à partir de celle se trouvant dans le répertoire \"C:\\app\\\" !\r\n\r\nCE PROGRAMME "
+            "N'EXISTE DONC PLUS SUR LE RÉSEAU !");
+  EXPECT_EQ(boxes[0]["title"], "Quelvo - Avertissement");
+  EXPECT_EQ(boxes[0]["icon"], "warning");
+  EXPECT_TRUE(went_on());
+}
+
 TEST_F(MiseAJour, RefusesToRunFromTheUpdateDirectory) {
   write("N:\\MAJ\\Revampo.exe", "installer");
   install_as("N:\\MAJ\\prog.exe");
