@@ -28,7 +28,7 @@ void FHelp::Form_Load() {
   set_caption(VersionTexte() + " Suppression des fichiers temporaires et autres fichiers inutiles !");
   const std::string douze(12, ' ');
   std::string texte;
-  texte += "Clean, par l'équipe Quelvo, pour Windows 95, 98, Me, NT 4.0, 2000, XP et Vista." + SautsLigne(2);
+  texte += "Clean, par l'équipe Quelvo, pour Windows 95, 98, Me, NT 3.51, NT 4.0, 2000, XP et Vista." + SautsLigne(2);
   texte += "Ce programme peut être librement distribué et utilisé, mais il ne peut pas être vendu." + SautsLigne(2);
   texte += "Les auteurs déclinent toute responsabilité pour des dommages résultant de l'utilisation (correcte ou non) "
            "de ce programme." +
