@@ -1,7 +1,4 @@
 // The attrib tool against a test machine: what it sets, the platform reads, and back.
-#include <stdio.h>
-#include <sys/wait.h>
-
 #include "machine_fixture.h"
 #include "platform/fs.h"
 
@@ -9,23 +6,7 @@ using namespace platform;
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
-
-ToolRun attrib(const std::string& args) {
-  ToolRun r;
-  const std::string command = std::string(QUELVO_BIN_DIR) + "/attrib " + args;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+CommandRun attrib(const std::string& args) { return run_command(std::string(QUELVO_BIN_DIR) + "/attrib " + args); }
 
 }  // namespace
 
@@ -51,7 +32,7 @@ TEST_F(MachineTest, AttribWildcardsAndSubfolders) {
   EXPECT_TRUE(get_attributes("C:\\t\\sub\\c.tmp") & kAttrReadOnly);
   EXPECT_FALSE(get_attributes("C:\\t\\b.txt") & kAttrReadOnly);
   EXPECT_EQ(attrib("'C:\\t\\*.tmp' /S").out, "A      R       C:\\t\\a.tmp\nA      R       C:\\t\\sub\\c.tmp\n");
-  const ToolRun missing = attrib("'C:\\t\\*.zip'");
+  const CommandRun missing = attrib("'C:\\t\\*.zip'");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "Fichier introuvable - C:\\t\\*.zip\n");
 }

@@ -2,12 +2,15 @@
 // A throw-away machine root per test: QUELVO_MACHINE points at it and the platform
 // forgets whatever it had read of the previous one.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -54,3 +57,34 @@ class MachineTest : public ::testing::Test {
 
   std::filesystem::path root_;
 };
+
+// A shell command's standard output and exit status (-1 when it did not exit).
+struct CommandRun {
+  int status = -1;
+  std::string out;
+};
+inline CommandRun run_command(const std::string& command) {
+  CommandRun r;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// Collects the children that have ended (each must have succeeded); how many still run.
+inline int reap_children(std::vector<pid_t>& children) {
+  int running = 0;
+  for (auto& pid : children) {
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      pid = 0;
+    }
+    if (pid > 0) ++running;
+  }
+  return running;
+}

@@ -243,14 +243,7 @@ TEST_F(Profile, TwoProcessesWriteOneFile) {
       ASSERT_GE(keys, last_keys);
       last_keys = keys;
     }
-    int status = 0;
-    for (auto& pid : children) {
-      if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        pid = 0;
-        --running;
-      }
-    }
+    running = reap_children(children);
   }
   EXPECT_GT(reads, 0u);
   for (const char* prefix : {"a", "b"})

@@ -29,14 +29,10 @@ class RegTool : public MachineTest {
     }
     const auto err_file = root_ / "stderr.txt";
     cmd = "printf '%s' '" + input + "' | " + cmd + " 2>'" + err_file.string() + "'";
+    const CommandRun run = run_command(cmd);
     Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.rc = run.status;
+    r.out = run.out;
     r.err = read(err_file);
     return r;
   }

@@ -244,14 +244,7 @@ TEST_F(Registry, TwoProcessesWriteOneHive) {
         EXPECT_GE(k.values().size(), values);
       }
     }
-    int status = 0;
-    for (auto& pid : children) {
-      if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        pid = 0;
-        --running;
-      }
-    }
+    running = reap_children(children);
   }
   EXPECT_GT(reads, 0u);
   RegKey key;
