@@ -262,8 +262,9 @@ void CommandButton::draw() {
   }
 }
 
-CheckBox::CheckBox(ControlView* v, int x, int y, int w, int h) : Fl_Check_Button(x, y, w, h), view(v) {
-  callback([](Fl_Widget* w, void* data) {
+template <class Base>
+ToggleButton<Base>::ToggleButton(ControlView* v, int x, int y, int w, int h) : Base(x, y, w, h), view(v) {
+  this->callback([](Fl_Widget* w, void* data) {
     auto* view = static_cast<ControlView*>(data);
     Control* c = view->control;
     // The widget toggled itself; the model decides (and runs Click once).
@@ -272,26 +273,15 @@ CheckBox::CheckBox(ControlView* v, int x, int y, int w, int h) : Fl_Check_Button
   }, v);
 }
 
-int CheckBox::handle(int event) {
+template <class Base>
+int ToggleButton<Base>::handle(int event) {
   pointer_event(view, event);
   if (ending() && (event == FL_PUSH || event == FL_KEYBOARD || event == FL_SHORTCUT)) return 0;
-  return Fl_Check_Button::handle(event);
+  return Base::handle(event);
 }
 
-OptionButton::OptionButton(ControlView* v, int x, int y, int w, int h) : Fl_Round_Button(x, y, w, h), view(v) {
-  callback([](Fl_Widget* w, void* data) {
-    auto* view = static_cast<ControlView*>(data);
-    Control* c = view->control;
-    static_cast<Fl_Button*>(w)->value(c->value() != 0);
-    guarded([c] { c->user_click(); });
-  }, v);
-}
-
-int OptionButton::handle(int event) {
-  pointer_event(view, event);
-  if (ending() && (event == FL_PUSH || event == FL_KEYBOARD || event == FL_SHORTCUT)) return 0;
-  return Fl_Round_Button::handle(event);
-}
+template class ToggleButton<Fl_Check_Button>;
+template class ToggleButton<Fl_Round_Button>;
 
 // ---- lists ----
 

@@ -124,19 +124,16 @@ class CommandButton : public Fl_Button {
   ControlView* view;
 };
 
-class CheckBox : public Fl_Check_Button {
+// Check boxes and option buttons: a click goes to the model, which decides the value.
+template <class Base>
+class ToggleButton : public Base {
  public:
-  CheckBox(ControlView* view, int x, int y, int w, int h);
+  ToggleButton(ControlView* view, int x, int y, int w, int h);
   int handle(int event) override;
   ControlView* view;
 };
-
-class OptionButton : public Fl_Round_Button {
- public:
-  OptionButton(ControlView* view, int x, int y, int w, int h);
-  int handle(int event) override;
-  ControlView* view;
-};
+using CheckBox = ToggleButton<Fl_Check_Button>;
+using OptionButton = ToggleButton<Fl_Round_Button>;
 
 class ListBox : public Fl_Browser {
  public:
