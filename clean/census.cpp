@@ -184,6 +184,8 @@ void Parcourt(FMain& f, std::string Rep, bool liste) {
 
   for (const std::string& nom : SousDossiers) {
     if (DemandeAnnulation || DemandeArret) return;
+    // The bin holds what the user already threw away, under names of its own.
+    if (platform::is_recycle_bin(Rep + nom)) continue;
     Parcourt(f, Rep + nom, liste);
   }
 }

@@ -84,20 +84,22 @@ bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& c
     return LienEnleve(sansBarre);
 
   std::vector<std::string> sousDossiers;
-  platform::FindHandle recherche = platform::find_first(Rep + "*.*", /*with_sizes=*/false);
+  // Listed as a deletion reaches it: a folder swapped for a link meanwhile lists nothing.
+  platform::FindHandle recherche = platform::find_first(Rep + "*.*", /*with_sizes=*/false, /*through_links=*/false);
   if (!recherche.valid()) resultat = false;
   platform::FindData entree;
   while (recherche.valid() && recherche.next(entree)) {
     forms::DoEvents();
     if (entree.name.empty() || entree.name[0] == '.') continue;
     const std::string chemin = Rep + entree.name;
-    if (entree.attributes & platform::kAttrReparsePoint) {
-      if (!LienEnleve(chemin)) resultat = false;
-    } else if (entree.attributes & platform::kAttrDirectory) {
+    if ((entree.attributes & platform::kAttrDirectory) && !(entree.attributes & platform::kAttrReparsePoint)) {
       sousDossiers.push_back(entree.name);
     } else {
-      if (!platform::set_attributes(chemin, platform::kAttrNormal)) resultat = false;
-      const auto taille = platform::get_file_size(chemin);
+      // A link is an entry like a file: binned or deleted and counted, its target untouched
+      // (its size would be its target's: it counts for nothing).
+      const bool lien = (entree.attributes & platform::kAttrReparsePoint) != 0;
+      if (!lien && !platform::set_attributes(chemin, platform::kAttrNormal)) resultat = false;
+      const auto taille = lien ? std::optional<uint64_t>(0) : platform::get_file_size(chemin);
       if (!taille) resultat = false;
       const bool enleve = versCorbeille ? FichierCorbeille(chemin) : FichierEfface(chemin);
       if (!enleve) resultat = false;

@@ -139,7 +139,7 @@ bool DossierSupprime(std::string_view dossier) {
       return LienSupprime(sansBarre, propre);
 
     std::vector<std::string> dossiers;
-    platform::FindHandle recherche = platform::find_first(d + "*.*", false);
+    platform::FindHandle recherche = platform::find_first(d + "*.*", false, /*through_links=*/false);
     if (!recherche.valid()) sansErreur = false;
     platform::FindData entree;
     while (recherche.valid() && recherche.next(entree)) {

@@ -35,6 +35,12 @@ std::string Guillemets(std::string_view texte) { return std::string(1, kGuilleme
 
 std::string ErreurDecrite() { return platform::error_description(platform::last_error()); }
 
+// A stage that will not be used goes, read-only or not.
+void ProvisoireEfface(const std::string& provisoire) {
+  // Nothing to tell the user if this fails: a later run sweeps stale stages.
+  (void)platform::shell_delete(provisoire, false);
+}
+
 std::unique_ptr<FMain>& Fenetre() {
   static std::unique_ptr<FMain> fenetre;
   return fenetre;
@@ -139,31 +145,35 @@ void FMain::Remplace() {
   (*this)("E", 1).set_caption("(Copie de " + FichierSource + " dans " + FichierCible + ")");
   show();
 
-  // The new copy is made and checked beside the destination while the old program still
-  // runs, and only put in place once the old file is gone: a copy that fails leaves the old
-  // program where it was.
-  const std::string provisoire = FichierCible + ".new";
+  // The new copy is made and checked beside the destination, under a name of its own,
+  // while the old program still runs; it then takes the old one's place in one rename
+  // once that file is free, so at no moment is there no program.
   uint32_t erreurCopie = platform::kErrorSuccess;
-  if (FichierExiste(provisoire)) platform::delete_file(provisoire);
-  bool prete = platform::copy_file(FichierSource, provisoire, false);
+  const std::optional<std::string> provisoire = platform::copy_file_beside(FichierSource, FichierCible);
+  bool prete = provisoire.has_value();
   if (!prete) {
     erreurCopie = platform::last_error();
-  } else if (platform::get_file_size(provisoire) != platform::get_file_size(FichierSource)) {
+  } else if (platform::get_file_size(*provisoire) != platform::get_file_size(FichierSource)) {
     prete = false;
     erreurCopie = kErreurEcriture;
-    platform::delete_file(provisoire);
   }
 
   if (prete) {
-    // The old program ends right after starting us; its file can be deleted once it has.
+    // The old program ends right after starting us; its file can be replaced once it has.
     // A file that never becomes free (write-protected, no rights) must not keep us waiting
     // for ever: after AttenteMaximale the old program is started again.
     const auto debut = std::chrono::steady_clock::now();
-    while (FichierExiste(FichierCible)) {
+    for (;;) {
       forms::DoEvents();
-      if (platform::delete_file(FichierCible)) break;
+      if (platform::move_file_replacing(*provisoire, FichierCible)) break;
+      const uint32_t erreur = platform::last_error();
+      if (erreur != platform::kErrorAccessDenied && erreur != platform::kErrorSharingViolation) {
+        prete = false;  // the copy itself is gone: nothing to wait for
+        erreurCopie = erreur;
+        break;
+      }
       if (std::chrono::steady_clock::now() - debut >= AttenteMaximale) {
-        platform::delete_file(provisoire);
+        ProvisoireEfface(*provisoire);
         forms::MsgBox("Le programme " + Guillemets(FichierCible) +
                           " n'a pas pu être mis à jour car il est toujours en cours d'utilisation." + SautsLigne(2) +
                           "L'ancienne version va être relancée.",
@@ -173,24 +183,17 @@ void FMain::Remplace() {
       std::this_thread::sleep_for(kPauseSuppression);
     }
   }
+  if (!prete && provisoire) ProvisoireEfface(*provisoire);
 
   forms::DoEvents();
-  Succes = true;
-  const std::string description = "Copy " + FichierSource + ", " + FichierCible;
-  auto echec = [&] {
-    forms::MsgBox(ErreurDecrite() + SautLigne() + description, forms::vbExclamation, forms::App().EXEName);
-    Succes = false;
-  };
-
+  Succes = prete;
   forms::Beep();
   forms::DoEvents();
   forms::Sleep(2000);
   if (!prete) {
     platform::set_last_error(erreurCopie);
-    echec();
-  } else if (!platform::move_file(provisoire, FichierCible)) {
-    // The old file is gone already: the checked copy stays beside it rather than nothing.
-    echec();
+    forms::MsgBox(ErreurDecrite() + SautLigne() + "Copy " + FichierSource + ", " + FichierCible, forms::vbExclamation,
+                  forms::App().EXEName);
   }
   if (Succes) forms::Beep();
   Relance();

@@ -14,9 +14,13 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <vector>
 
+#include "beneath.h"
 #include "host.h"
+#include "store_file.h"
 #include "internal.h"
 #include "platform/error.h"
 #include "platform/machine.h"
@@ -52,19 +56,24 @@ std::map<std::string, uint32_t> read_side_store() {
   return out;
 }
 
-void write_side_store(const std::map<std::string, uint32_t>& store) {
+// Read-modify-write of the side store under its lock, replaced in one rename.
+template <typename Change>
+bool update_side_store(Change change) {
   const fs::path file = side_store_file();
-  const fs::path tmp = file.string() + ".new";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    char buf[16];
-    for (const auto& [path, value] : store) {
-      std::snprintf(buf, sizeof buf, "0x%x", value);
-      out << buf << '\t' << path << '\n';
-    }
+  detail::ExclusiveLock lock(detail::lock_path_for(file));
+  if (!lock.held()) return false;
+  auto store = read_side_store();
+  if (!change(store)) return true;
+  std::string text;
+  char buf[16];
+  for (const auto& [path, value] : store) {
+    std::snprintf(buf, sizeof buf, "0x%x", value);
+    text += buf;
+    text += '\t';
+    text += path;
+    text += '\n';
   }
-  std::error_code ec;
-  fs::rename(tmp, file, ec);
+  return detail::replace_file(file, text);
 }
 
 std::string store_key(const fs::path& p) { return fs::absolute(p).lexically_normal().string(); }
@@ -85,22 +94,30 @@ std::optional<uint32_t> read_dos(const fs::path& p) {
   return std::nullopt;
 }
 
-bool write_dos(const fs::path& p, uint32_t value) {
-  value &= kStoredMask;
+bool write_dos_fd(int fd, uint32_t value) {
   char buf[16];
-  const int len = std::snprintf(buf, sizeof buf, "0x%x", value);
-  if (::lsetxattr(p.c_str(), kDosAttrib, buf, static_cast<size_t>(len), 0) == 0) return true;
-  auto store = read_side_store();
-  store[store_key(p)] = value;
-  write_side_store(store);
-  return true;
+  const int len = std::snprintf(buf, sizeof buf, "0x%x", value & kStoredMask);
+  return ::fsetxattr(fd, kDosAttrib, buf, static_cast<size_t>(len), 0) == 0;
+}
+
+const char* entry_of(const host::Site& s) { return s.name.empty() ? "." : s.name.c_str(); }
+
+// The attributes of an entry of a site's folder; the entry is opened without following
+// a link, so a link (which holds no user attributes) lands in the side store.
+bool write_dos_at(int folder, const char* name, const fs::path& host, uint32_t value) {
+  const host::UniqueFd fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.valid() && write_dos_fd(fd.get(), value)) return true;
+  return update_side_store([&](auto& store) {
+    store[store_key(host)] = value & kStoredMask;
+    return true;
+  });
 }
 
 void forget_dos(const fs::path& p) {
   std::error_code ec;
   if (!fs::exists(side_store_file(), ec)) return;
-  auto store = read_side_store();
-  if (store.erase(store_key(p))) write_side_store(store);
+  // A stale line names a path that no longer exists: harmless until the name is reused.
+  (void)update_side_store([&](auto& store) { return store.erase(store_key(p)) > 0; });
 }
 
 uint32_t attributes_of(const fs::path& p, const struct stat& st) {
@@ -173,78 +190,127 @@ uint32_t missing_error(const fs::path& p) {
   return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kErrorFileNotFound : kErrorPathNotFound;
 }
 
-bool parent_exists(const fs::path& p) {
-  struct stat st;
-  const fs::path parent = p.parent_path();
-  return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+bool fail_errno() { return fail(host::windows_error(errno)); }
+
+// The site of a Windows path that is about to change; sets last_error on failure.
+std::optional<host::Site> change_site(std::string_view windows_path) {
+  uint32_t error = kErrorPathNotFound;
+  const auto wp = detail::parse_windows_path(windows_path, false, &error);
+  std::optional<host::Site> site = wp ? host::open_site(*wp, &error) : std::nullopt;
+  if (!site) set_last_error(error);
+  return site;
 }
 
-bool set_mtime(const fs::path& p, const struct timespec& when, bool follow) {
+bool stat_entry(const host::Site& s, struct stat& st) {
+  return ::fstatat(s.folder.get(), entry_of(s), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool set_mtime_at(int folder, const char* name, const struct timespec& when) {
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
   times[1] = when;
-  return ::utimensat(AT_FDCWD, p.c_str(), times, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+  return ::utimensat(folder, name, times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Copies a regular file's bytes, time and attributes; writes beside the target then renames.
-bool copy_contents(const fs::path& from, const fs::path& to, const struct stat& src_st) {
-  const fs::path tmp = to.parent_path() / (".~copy" + std::to_string(::getpid()) + "." + to.filename().string());
-  std::error_code ec;
-  fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return fail(ec.value() == ENOSPC ? 112u : static_cast<uint32_t>(kErrorAccessDenied));
+bool copy_bytes(int in, int out) {
+  char buf[1 << 17];
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
   }
-  set_mtime(tmp, src_st.st_mtim, true);
-  if (const auto dos = read_dos(from)) write_dos(tmp, *dos | kAttrArchive);
-  if (::rename(tmp.c_str(), to.c_str()) != 0) {
-    fs::remove(tmp, ec);
-    return fail(kErrorAccessDenied);
+}
+
+// A regular file's bytes, mode, time and attributes into `to_name` of `to_folder`,
+// written as a temporary beside it and renamed into place (over an existing file only
+// when `replace`).
+// With `staged`, the copy stays under its temporary name, given back there.
+bool copy_contents(int in, const struct stat& src_st, std::optional<uint32_t> dos, int to_folder,
+                   const std::string& to_name, const fs::path& to_path, bool replace, std::string* staged = nullptr) {
+  uint32_t error = kErrorAccessDenied;
+  std::optional<host::TempFile> temp = host::TempFile::create(to_folder, to_name, &error);
+  if (!temp) return fail(error);
+  if (!copy_bytes(in, temp->fd())) return fail_errno();
+  // Programs must stay programs: the mode comes along with the bytes.
+  if (::fchmod(temp->fd(), src_st.st_mode & 07777) != 0) return fail_errno();
+  const struct timespec times[2] = {{0, UTIME_OMIT}, src_st.st_mtim};
+  if (::futimens(temp->fd(), times) != 0) return fail_errno();
+  const bool dos_on_file = !dos || write_dos_fd(temp->fd(), *dos | kAttrArchive);
+  if (staged) {
+    *staged = temp->name();
+    if (!dos_on_file || !temp->keep_as_is()) return fail(dos_on_file ? host::windows_error(errno) : kErrorAccessDenied);
+    return true;
   }
+  if (!temp->keep(to_name, replace)) return fail_errno();
+  if (!dos_on_file && !write_dos_at(to_folder, to_name.c_str(), to_path, *dos | kAttrArchive)) return fail(kErrorAccessDenied);
   return true;
 }
 
-// A move to another file system: the tree is copied (links as links) and the source removed.
-bool copy_tree(const fs::path& from, const fs::path& to) {
+// A move to another file system: the tree is copied (links as links), relative to the
+// folders already opened, so nothing on the way can be swapped for a link.
+bool copy_tree(int from_folder, const std::string& from_name, const fs::path& from_path, int to_folder,
+               const std::string& to_name, const fs::path& to_path) {
   struct stat st;
-  if (::lstat(from.c_str(), &st) != 0) return false;
+  if (::fstatat(from_folder, from_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISLNK(st.st_mode)) {
-    std::error_code ec;
-    fs::copy_symlink(from, to, ec);
-    return !ec;
+    std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
+    const ssize_t n = ::readlinkat(from_folder, from_name.c_str(), target.data(), target.size());
+    if (n < 0) return false;
+    target.resize(static_cast<size_t>(n));
+    return ::symlinkat(target.c_str(), to_folder, to_name.c_str()) == 0;
   }
+  const std::optional<uint32_t> dos = read_dos(from_path);
   if (S_ISDIR(st.st_mode)) {
-    if (::mkdir(to.c_str(), 0777) != 0) return false;
-    if (DIR* d = ::opendir(from.c_str())) {
-      bool ok = true;
-      while (const dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        ok = copy_tree(from / e->d_name, to / e->d_name) && ok;
-      }
-      ::closedir(d);
-      if (!ok) return false;
+    if (::mkdirat(to_folder, to_name.c_str(), 0777) != 0) return false;
+    const host::UniqueFd from(::openat(from_folder, from_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const host::UniqueFd to(::openat(to_folder, to_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!from.valid() || !to.valid()) return false;
+    std::vector<std::string> names;
+    {
+      const host::UniqueFd listing(::dup(from.get()));
+      DIR* d = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
+      if (!d) return false;
+      ::rewinddir(d);
+      while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+      ::closedir(d);  // closes the duplicate too
     }
-    if (const auto dos = read_dos(from)) write_dos(to, *dos);
-    set_mtime(to, st.st_mtim, true);
-    return true;
+    bool ok = true;
+    for (const std::string& n : names) ok = ok && copy_tree(from.get(), n, from_path / n, to.get(), n, to_path / n);
+    if (!ok) return false;
+    if (dos && !write_dos_at(to_folder, to_name.c_str(), to_path, *dos)) return false;
+    return set_mtime_at(to_folder, to_name.c_str(), st.st_mtim);
   }
-  return copy_contents(from, to, st);
+  const host::UniqueFd in(::openat(from_folder, from_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!in.valid()) return false;
+  return copy_contents(in.get(), st, dos ? std::optional<uint32_t>(*dos & ~uint32_t{kAttrArchive}) : std::nullopt,
+                       to_folder, to_name, to_path, false);
 }
 
-bool move_host(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) == 0) {
-    forget_dos(from);
+// Rename, or copy and remove across file systems; the target name must be free.
+bool move_entry(const host::Site& from, int to_folder, const std::string& to_name, const fs::path& to_path) {
+  int r = ::renameat2(from.folder.get(), from.name.c_str(), to_folder, to_name.c_str(), RENAME_NOREPLACE);
+  if (r != 0 && errno == EINVAL) r = ::renameat(from.folder.get(), from.name.c_str(), to_folder, to_name.c_str());
+  if (r == 0) {
+    forget_dos(from.path);
     return true;
   }
-  if (errno != EXDEV) return fail(errno == ENOENT ? kErrorPathNotFound : kErrorAccessDenied);
-  if (!copy_tree(from, to)) {
-    std::error_code ec;
-    fs::remove_all(to, ec);
+  if (errno != EXDEV) return fail(errno == ENOENT ? kErrorPathNotFound : host::windows_error(errno));
+  if (!copy_tree(from.folder.get(), from.name, from.path, to_folder, to_name, to_path)) {
+    // Best effort: a partial copy must not stay behind as if the move had happened.
+    (void)host::remove_tree(to_folder, to_name);
     return fail(kErrorAccessDenied);
   }
-  std::error_code ec;
-  fs::remove_all(from, ec);
+  if (!host::remove_tree(from.folder.get(), from.name)) return fail(kErrorAccessDenied);  // the copy stays: nothing lost
+  forget_dos(from.path);
   return true;
 }
 
@@ -295,11 +361,12 @@ uint32_t get_attributes(std::string_view path) {
 }
 
 bool set_attributes(std::string_view path, uint32_t attributes) {
-  const auto p = host_path(path);
-  if (!p) return false;
+  const auto s = change_site(path);
+  if (!s) return false;
   struct stat st;
-  if (::lstat(p->c_str(), &st) != 0) return fail(missing_error(*p));
-  return write_dos(*p, attributes);
+  if (!stat_entry(*s, st)) return fail(kErrorFileNotFound);
+  if (!write_dos_at(s->folder.get(), entry_of(*s), s->path, attributes)) return fail(kErrorAccessDenied);
+  return true;
 }
 
 std::optional<uint64_t> get_write_time(std::string_view path) {
@@ -314,14 +381,14 @@ std::optional<uint64_t> get_write_time(std::string_view path) {
 }
 
 bool set_write_time(std::string_view path, uint64_t filetime) {
-  const auto p = host_path(path);
-  if (!p) return false;
+  const auto s = change_site(path);
+  if (!s) return false;
   struct stat st;
-  if (::lstat(p->c_str(), &st) != 0) return fail(missing_error(*p));
+  if (!stat_entry(*s, st)) return fail(kErrorFileNotFound);
   struct timespec when;
   when.tv_sec = static_cast<time_t>(static_cast<int64_t>(filetime / 10000000ULL) - static_cast<int64_t>(kEpochDifference));
   when.tv_nsec = static_cast<long>((filetime % 10000000ULL) * 100);
-  if (!set_mtime(*p, when, false)) return fail(kErrorAccessDenied);
+  if (!set_mtime_at(s->folder.get(), entry_of(*s), when)) return fail(kErrorAccessDenied);
   return true;
 }
 
@@ -419,7 +486,7 @@ bool FindHandle::next(FindData& out) {
   return fail(kErrorNoMoreFiles);
 }
 
-FindHandle find_first(std::string_view pattern, bool with_sizes) {
+FindHandle find_first(std::string_view pattern, bool with_sizes, bool through_links) {
   FindHandle handle;
   uint32_t error = kErrorPathNotFound;
   auto wp = detail::parse_windows_path(pattern, true, &error);
@@ -442,7 +509,15 @@ FindHandle find_first(std::string_view pattern, bool with_sizes) {
     return handle;
   }
   auto impl = std::make_unique<FindHandle::Impl>();
-  impl->dir = ::opendir(folder->c_str());
+  if (through_links) {
+    impl->dir = ::opendir(folder->c_str());
+  } else if (host::UniqueFd fd = host::open_folder(*wp, &error); fd.valid()) {
+    impl->dir = ::fdopendir(fd.get());
+    if (impl->dir) fd.release();
+  } else {
+    set_last_error(error);
+    return handle;
+  }
   if (!impl->dir) {
     set_last_error(errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound);
     return handle;
@@ -463,76 +538,119 @@ FindHandle find_first(std::string_view pattern, bool with_sizes) {
 // ---- changes ----
 
 bool copy_file(std::string_view from, std::string_view to, bool fail_if_exists) {
-  const auto src = host_path(from);
+  const auto src = host_path(from);  // reading may follow links, as Windows does
   if (!src) return false;
-  const auto dst = host_path(to);
+  const auto dst = change_site(to);
   if (!dst) return false;
   struct stat st;
   if (::stat(src->c_str(), &st) != 0) return fail(missing_error(*src));
-  if (S_ISDIR(st.st_mode)) return fail(kErrorAccessDenied);
-  if (!parent_exists(*dst)) return fail(kErrorPathNotFound);
+  if (S_ISDIR(st.st_mode) || dst->name.empty()) return fail(kErrorAccessDenied);
   struct stat dst_st;
-  if (::lstat(dst->c_str(), &dst_st) == 0) {
+  if (stat_entry(*dst, dst_st)) {
     if (fail_if_exists) return fail(kErrorFileExists);
     if (S_ISDIR(dst_st.st_mode)) return fail(kErrorAccessDenied);
     if (dst_st.st_ino == st.st_ino && dst_st.st_dev == st.st_dev) return fail(kErrorSharingViolation);
-    if (attributes_of(*dst, dst_st) & kAttrReadOnly) return fail(kErrorAccessDenied);
+    if (attributes_of(dst->path, dst_st) & kAttrReadOnly) return fail(kErrorAccessDenied);
   }
-  return copy_contents(*src, *dst, st);
+  const host::UniqueFd in(::open(src->c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return fail_errno();
+  return copy_contents(in.get(), st, read_dos(*src), dst->folder.get(), dst->name, dst->path, !fail_if_exists);
+}
+
+std::optional<std::string> copy_file_beside(std::string_view from, std::string_view to) {
+  const auto src = host_path(from);
+  if (!src) return std::nullopt;
+  const auto dst = change_site(to);
+  if (!dst) return std::nullopt;
+  struct stat st;
+  if (::stat(src->c_str(), &st) != 0) {
+    set_last_error(missing_error(*src));
+    return std::nullopt;
+  }
+  if (S_ISDIR(st.st_mode) || dst->name.empty()) {
+    set_last_error(kErrorAccessDenied);
+    return std::nullopt;
+  }
+  const host::UniqueFd in(::open(src->c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) {
+    fail_errno();
+    return std::nullopt;
+  }
+  std::string staged;
+  if (!copy_contents(in.get(), st, read_dos(*src), dst->folder.get(), dst->name, dst->path, false, &staged))
+    return std::nullopt;
+  return windows_path_of(dst->path.parent_path() / staged);
 }
 
 bool move_file(std::string_view from, std::string_view to) {
-  const auto src = host_path(from);
+  const auto src = change_site(from);
   if (!src) return false;
-  auto dst = host_path(to);
+  const auto dst = change_site(to);
   if (!dst) return false;
   struct stat st, dst_st;
-  if (::lstat(src->c_str(), &st) != 0) return fail(missing_error(*src));
-  if (!parent_exists(*dst)) return fail(kErrorPathNotFound);
-  if (::lstat(dst->c_str(), &dst_st) == 0) {
+  if (src->name.empty() || !stat_entry(*src, st)) return fail(src->name.empty() ? kErrorAccessDenied : kErrorFileNotFound);
+  if (dst->name.empty()) return fail(kErrorAccessDenied);
+  std::string name = dst->name;
+  if (stat_entry(*dst, dst_st)) {
     if (dst_st.st_ino != st.st_ino || dst_st.st_dev != st.st_dev) return fail(kErrorAlreadyExists);
     // The same file under another case: a rename to the case given.
-    const auto wp = detail::parse_windows_path(to, false, nullptr);
-    dst = dst->parent_path() / wp->components.back();
+    name = detail::parse_windows_path(to, false, nullptr)->components.back();
   }
-  return move_host(*src, *dst);
+  return move_entry(*src, dst->folder.get(), name, dst->path.parent_path() / name);
+}
+
+bool move_file_replacing(std::string_view from, std::string_view to) {
+  const auto src = change_site(from);
+  if (!src) return false;
+  const auto dst = change_site(to);
+  if (!dst) return false;
+  struct stat st, dst_st;
+  if (src->name.empty() || !stat_entry(*src, st)) return fail(src->name.empty() ? kErrorAccessDenied : kErrorFileNotFound);
+  if (dst->name.empty() || S_ISDIR(st.st_mode)) return fail(kErrorAccessDenied);
+  if (!stat_entry(*dst, dst_st)) return move_entry(*src, dst->folder.get(), dst->name, dst->path);
+  if (S_ISDIR(dst_st.st_mode) || (attributes_of(dst->path, dst_st) & kAttrReadOnly)) return fail(kErrorAccessDenied);
+  if (::renameat(src->folder.get(), src->name.c_str(), dst->folder.get(), dst->name.c_str()) != 0) return fail_errno();
+  forget_dos(src->path);
+  return true;
 }
 
 bool delete_file(std::string_view path) {
-  const auto p = host_path(path);
-  if (!p) return false;
+  const auto s = change_site(path);
+  if (!s) return false;
   struct stat st;
-  if (::lstat(p->c_str(), &st) != 0) return fail(missing_error(*p));
+  if (s->name.empty()) return fail(kErrorAccessDenied);
+  if (!stat_entry(*s, st)) return fail(kErrorFileNotFound);
   if (S_ISDIR(st.st_mode)) return fail(kErrorAccessDenied);
-  if (!S_ISLNK(st.st_mode) && (attributes_of(*p, st) & kAttrReadOnly)) return fail(kErrorAccessDenied);
-  if (::unlink(p->c_str()) != 0) return fail(kErrorAccessDenied);
-  forget_dos(*p);
+  if (!S_ISLNK(st.st_mode) && (attributes_of(s->path, st) & kAttrReadOnly)) return fail(kErrorAccessDenied);
+  if (::unlinkat(s->folder.get(), s->name.c_str(), 0) != 0) return fail_errno();
+  forget_dos(s->path);
   return true;
 }
 
 bool create_directory(std::string_view path) {
-  const auto p = host_path(path);
-  if (!p) return false;
+  const auto s = change_site(path);
+  if (!s) return false;
   struct stat st;
-  if (::lstat(p->c_str(), &st) == 0) return fail(kErrorAlreadyExists);
-  if (!parent_exists(*p)) return fail(kErrorPathNotFound);
-  if (::mkdir(p->c_str(), 0777) != 0) return fail(kErrorAccessDenied);
+  if (s->name.empty() || stat_entry(*s, st)) return fail(kErrorAlreadyExists);
+  if (::mkdirat(s->folder.get(), s->name.c_str(), 0777) != 0) return fail_errno();
   return true;
 }
 
 bool remove_directory(std::string_view path) {
-  const auto p = host_path(path);
-  if (!p) return false;
+  const auto s = change_site(path);
+  if (!s) return false;
   struct stat st;
-  if (::lstat(p->c_str(), &st) != 0) return fail(missing_error(*p));
+  if (s->name.empty()) return fail(kErrorAccessDenied);
+  if (!stat_entry(*s, st)) return fail(kErrorFileNotFound);
   if (S_ISLNK(st.st_mode)) {
-    if (::unlink(p->c_str()) != 0) return fail(kErrorAccessDenied);
+    if (::unlinkat(s->folder.get(), s->name.c_str(), 0) != 0) return fail_errno();
     return true;
   }
   if (!S_ISDIR(st.st_mode)) return fail(kErrorDirectory);
-  if (attributes_of(*p, st) & kAttrReadOnly) return fail(kErrorAccessDenied);
-  if (::rmdir(p->c_str()) != 0) return fail(errno == ENOTEMPTY || errno == EEXIST ? kErrorDirNotEmpty : kErrorAccessDenied);
-  forget_dos(*p);
+  if (attributes_of(s->path, st) & kAttrReadOnly) return fail(kErrorAccessDenied);
+  if (::unlinkat(s->folder.get(), s->name.c_str(), AT_REMOVEDIR) != 0)
+    return fail(errno == ENOTEMPTY || errno == EEXIST ? kErrorDirNotEmpty : host::windows_error(errno));
+  forget_dos(s->path);
   return true;
 }
 
@@ -558,20 +676,36 @@ namespace {
 
 constexpr const char* kRecycleIndex = "INFO.txt";
 
-std::optional<fs::path> recycle_folder(char drive_letter, bool create) {
+std::string recycle_name() {
+  const OsVersion v = os_version();
+  return v.platform_id == 1 ? "RECYCLED" : v.major >= 6 ? "$Recycle.Bin" : "RECYCLER";
+}
+
+// The drive's recycle folder, opened like any folder that is about to change: a bin
+// that is a link, or lies behind one, is refused.
+struct Bin {
+  host::UniqueFd folder;
+  fs::path path;
+};
+
+std::optional<Bin> recycle_folder(char drive_letter, bool create) {
   const auto drive = host::find_drive(drive_letter);
   if (!drive || drive->no_media || drive->letter == host_root_drive()) return std::nullopt;
-  const OsVersion v = os_version();
-  const char* name = v.platform_id == 1 ? "RECYCLED" : v.major >= 6 ? "$Recycle.Bin" : "RECYCLER";
-  detail::WindowsPath wp{drive->letter, {name}};
-  auto folder = resolve_parsed(wp, nullptr);
-  if (!folder) return std::nullopt;
+  uint32_t error = 0;
+  std::optional<host::Site> site = host::open_site(detail::WindowsPath{drive->letter, {recycle_name()}}, &error);
+  if (!site) return std::nullopt;
   struct stat st;
-  if (::stat(folder->c_str(), &st) != 0) {
-    if (!create || ::mkdir(folder->c_str(), 0777) != 0) return std::nullopt;
-    write_dos(*folder, kAttrHidden | kAttrSystem);
+  if (::fstatat(site->folder.get(), site->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!create || ::mkdirat(site->folder.get(), site->name.c_str(), 0777) != 0) return std::nullopt;
+    // A bin without its hidden mark still works; the mark is only what Explorer shows.
+    (void)write_dos_at(site->folder.get(), site->name.c_str(), site->path, kAttrHidden | kAttrSystem);
   }
-  return folder;
+  Bin bin;
+  bin.folder = host::UniqueFd(
+      ::openat(site->folder.get(), site->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!bin.folder.valid()) return std::nullopt;
+  bin.path = site->path;
+  return bin;
 }
 
 struct IndexLine {
@@ -579,9 +713,19 @@ struct IndexLine {
   std::string original;
 };
 
-std::vector<IndexLine> read_index(const fs::path& folder) {
+std::vector<IndexLine> read_index(int bin) {
   std::vector<IndexLine> out;
-  std::ifstream in(folder / kRecycleIndex, std::ios::binary);
+  const host::UniqueFd fd(::openat(bin, kRecycleIndex, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return out;
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -593,67 +737,111 @@ std::vector<IndexLine> read_index(const fs::path& folder) {
   return out;
 }
 
+// One line of the index, appended without following a link.
+bool append_index(int bin, const std::string& stored, const std::string& original) {
+  const host::UniqueFd fd(::openat(bin, kRecycleIndex, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd.valid()) return false;
+  const auto t = static_cast<uint64_t>(::time(nullptr));
+  const std::string line = stored + '\t' + original + '\t' + std::to_string((t + kEpochDifference) * 10000000ULL) + "\r\n";
+  // One write: a crash leaves the whole line or none of it.
+  return ::write(fd.get(), line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+bool is_stored_name(std::string_view name, char letter) {
+  if (name.size() < 3 || name[0] != 'D' || name[1] != letter) return false;
+  return name[2] >= '0' && name[2] <= '9';
+}
+
+// The next running number of a bin, once per process: the index's length, after
+// indexing the bin's own files that a crash left without a line (their original place
+// is lost; they are filed under the drive's root so a restore still finds a place).
+size_t first_number(const Bin& bin, char drive) {
+  std::vector<IndexLine> index = read_index(bin.folder.get());
+  std::set<std::string> known;
+  for (const auto& l : index) known.insert(l.stored);
+  const char letter = static_cast<char>(drive - 'A' + 'a');
+  std::vector<std::string> orphans;
+  {
+    const host::UniqueFd listing(::dup(bin.folder.get()));
+    DIR* d = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
+    if (d) {
+      ::rewinddir(d);
+      while (const dirent* e = ::readdir(d))
+        if (is_stored_name(e->d_name, letter) && !known.count(e->d_name)) orphans.emplace_back(e->d_name);
+      ::closedir(d);
+    }
+  }
+  std::sort(orphans.begin(), orphans.end());
+  size_t count = index.size();
+  for (const std::string& o : orphans)
+    if (append_index(bin.folder.get(), o, std::string{drive, ':', '\\'} + o)) ++count;
+  return count + 1;
+}
+
 }  // namespace
 
 int shell_delete(std::string_view path, bool to_recycle_bin) {
-  const auto p = host_path(path);
-  if (!p) return static_cast<int>(last_error());
+  const auto s = change_site(path);
+  if (!s) return static_cast<int>(last_error());
   struct stat st;
-  if (::lstat(p->c_str(), &st) != 0) {
-    set_last_error(missing_error(*p));
-    return static_cast<int>(last_error());
-  }
-  if (!to_recycle_bin) {
-    std::error_code ec;
-    fs::remove_all(*p, ec);  // never follows links: a link goes, its target stays
-    if (ec) {
-      set_last_error(kErrorAccessDenied);
-      return static_cast<int>(kErrorAccessDenied);
-    }
-    forget_dos(*p);
-    return 0;
-  }
-  const auto wp = detail::parse_windows_path(path, false, nullptr);
-  const auto folder = recycle_folder(wp->drive, true);
-  if (!folder) {
+  if (s->name.empty()) {
     set_last_error(kErrorAccessDenied);
     return static_cast<int>(kErrorAccessDenied);
   }
+  if (!stat_entry(*s, st)) {
+    set_last_error(kErrorFileNotFound);
+    return static_cast<int>(kErrorFileNotFound);
+  }
+  auto refuse = [] {
+    set_last_error(kErrorAccessDenied);
+    return static_cast<int>(kErrorAccessDenied);
+  };
+  if (!to_recycle_bin) {
+    // Never follows links: a link goes, its target stays.
+    if (!host::remove_tree(s->folder.get(), s->name)) return refuse();
+    forget_dos(s->path);
+    return 0;
+  }
+  const auto wp = detail::parse_windows_path(path, false, nullptr);
+  const std::optional<Bin> bin = recycle_folder(wp->drive, true);
+  if (!bin) return refuse();
   // Stored as Windows names them: D, the drive letter, a running number, the extension.
-  // The number goes on from the last one this process gave for that folder, so that a
-  // run that recycles thousands of files does not read the index once per file; the
-  // probe below still skips a name that another process has taken meanwhile.
+  // The number goes on from the last one this process gave for that bin, so that a run
+  // that recycles thousands of files does not read the index once per file; the probe
+  // below still skips a name that another process has taken meanwhile.
   static std::map<fs::path, size_t> next_numbers;
-  auto known = next_numbers.find(*folder);
-  if (known == next_numbers.end()) known = next_numbers.emplace(*folder, read_index(*folder).size() + 1).first;
+  auto known = next_numbers.find(bin->path);
+  if (known == next_numbers.end()) known = next_numbers.emplace(bin->path, first_number(*bin, wp->drive)).first;
   size_t& number = known->second;
-  const std::string ext = S_ISDIR(st.st_mode) ? std::string() : p->extension().string();
+  const std::string ext = S_ISDIR(st.st_mode) ? std::string() : fs::path(s->name).extension().string();
   const char letter = static_cast<char>(wp->drive - 'A' + 'a');
-  fs::path stored;
-  std::string stored_name;
+  std::string stored;
   struct stat probe;
   do {
-    stored_name = std::string("D") + letter + std::to_string(number++) + ext;
-    stored = *folder / stored_name;
-  } while (::lstat(stored.c_str(), &probe) == 0);
-  if (!move_host(*p, stored)) return static_cast<int>(last_error());
-  const auto t = static_cast<uint64_t>(::time(nullptr));
-  std::ofstream out(*folder / kRecycleIndex, std::ios::binary | std::ios::app);
-  out << stored_name << '\t' << windows_path_of(*p) << '\t' << (t + kEpochDifference) * 10000000ULL
-      << "\r\n";
-  return out ? 0 : static_cast<int>(kErrorAccessDenied);
+    stored = std::string("D") + letter + std::to_string(number++) + ext;
+  } while (::fstatat(bin->folder.get(), stored.c_str(), &probe, AT_SYMLINK_NOFOLLOW) == 0);
+  // The line goes first: a crash between the two leaves a line that names nothing,
+  // never a binned file that the bin does not know.
+  if (!append_index(bin->folder.get(), stored, windows_path_of(s->path))) return refuse();
+  if (!move_entry(*s, bin->folder.get(), stored, bin->path / stored)) return static_cast<int>(last_error());
+  return 0;
 }
 
 std::vector<RecycledItem> recycle_bin_items(char drive) {
   std::vector<RecycledItem> out;
-  const auto folder = recycle_folder(drive, false);
-  if (!folder) return out;
+  const auto bin = recycle_folder(drive, false);
+  if (!bin) return out;
   struct stat st;
-  for (auto& line : read_index(*folder)) {
-    fs::path stored = *folder / line.stored;
-    if (::lstat(stored.c_str(), &st) == 0) out.push_back({std::move(line.original), std::move(stored)});
+  for (auto& line : read_index(bin->folder.get())) {
+    if (::fstatat(bin->folder.get(), line.stored.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      out.push_back({std::move(line.original), bin->path / line.stored});
   }
   return out;
+}
+
+bool is_recycle_bin(std::string_view folder) {
+  const auto wp = detail::parse_windows_path(folder, false, nullptr);
+  return wp && wp->components.size() == 1 && detail::names_equal(wp->components[0], recycle_name());
 }
 
 }  // namespace platform

@@ -151,10 +151,18 @@ fs::path drive_folder(const fs::path& root, char letter) {
   return drives / std::string(1, static_cast<char>(letter - 'A' + 'a'));
 }
 
+// Each missing folder of the path, created like any change: never through a link, never
+// on a read-only drive.
 void create_folder_of(const std::string& windows_path) {
-  if (auto host = resolve_path(windows_path)) {
-    std::error_code ec;
-    fs::create_directories(*host, ec);
+  const auto wp = detail::parse_windows_path(windows_path, false, nullptr);
+  if (!wp) return;
+  detail::WindowsPath prefix{wp->drive, {}};
+  for (const std::string& c : wp->components) {
+    prefix.components.push_back(c);
+    const std::string folder = detail::format_windows_path(prefix);
+    // An existing folder answers "already exists"; a refused one stops nothing else.
+    const uint32_t attributes = get_attributes(folder);
+    if (attributes == kInvalidAttributes || !(attributes & kAttrDirectory)) (void)create_directory(folder);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "beneath.h"
 #include "platform/machine.h"
 
 namespace platform::detail {
@@ -49,33 +50,12 @@ ExclusiveLock::~ExclusiveLock() {
   if (handle_ != -1) ::close(static_cast<int>(handle_));  // closing releases the lock
 }
 
-namespace {
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
-
 bool replace_file(const std::filesystem::path& target, std::string_view bytes) {
-  // The data reaches the disk before the rename, so a crash leaves the old file or
-  // the new one, never half of one.
-  std::filesystem::path temp = target;
-  temp += ".~" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  uint32_t error = 0;
+  std::optional<host::Site> site = host::open_host_site(target, &error);
+  if (!site || site->name.empty()) return false;
+  std::optional<host::TempFile> temp = host::TempFile::create(site->folder.get(), site->name, &error);
+  return temp && temp->write(bytes) && temp->keep(site->name);
 }
 
 std::filesystem::path lock_path_for(const std::filesystem::path& file) {

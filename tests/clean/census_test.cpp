@@ -172,6 +172,17 @@ TEST_F(Recensement, LinksInsideTempAreRemovedAsLinksAndTheirTargetsStay) {
   EXPECT_EQ(Listes(), (std::set<std::string>{"C:\\precieux\\a.tmp"}));
 }
 
+// What the bin holds was thrown away already: a census that listed it would bin it again
+// and lose the record of where it came from.
+TEST_F(Recensement, TheRecycleBinIsNeverWalked) {
+  Fichier("a.tmp");
+  ASSERT_EQ(platform::shell_delete("C:\\a.tmp", true), 0);
+  Fichier("b.tmp");
+  Extensions({"tmp"});
+  Lance([&] { f().bGo_Click(); });
+  EXPECT_EQ(Listes(), (std::set<std::string>{"C:\\b.tmp"}));
+}
+
 TEST_F(Recensement, LinksAreNeverFollowedInTheSimpleModeEither) {
   Fichier("precieux/a.tmp");
   Fichier("Temp/x.tmp");

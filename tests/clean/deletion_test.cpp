@@ -2,6 +2,9 @@
 // list and keeping listed files.
 #include <platform/fs.h>
 
+#include <iterator>
+#include <set>
+
 #include "banc.h"
 
 namespace {
@@ -225,3 +228,97 @@ TEST_F(Suppression, SimpleModeEmptiesTheSpecialFoldersAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder outside the machine with ten files, and C:\data swapped for a link to it.
+class Echange : public Suppression {
+ protected:
+  void SetUp() override {
+    Suppression::SetUp();
+    dehors_ = racine_.string() + "-dehors";
+    banc::fs::create_directories(dehors_);
+    for (int i = 0; i < 10; ++i) std::ofstream(dehors_ / ("v" + std::to_string(i) + ".tmp")) << "precieux";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    banc::fs::remove_all(dehors_, ec);
+    Suppression::TearDown();
+  }
+  void Echange_(const std::string& dossier, const std::string& ailleurs) {
+    banc::fs::rename(C(dossier), C(ailleurs));
+    banc::fs::create_directory_symlink(dehors_, C(dossier));
+  }
+  size_t Dehors() { return static_cast<size_t>(std::distance(banc::fs::directory_iterator(dehors_), {})); }
+  banc::fs::path dehors_;
+};
+
+}  // namespace
+
+// The census lists C:\data\v*.tmp; before the deletion, data becomes a link to a folder
+// outside the machine holding files of the same names. Nothing outside goes, in either mode.
+TEST_F(Echange, ASwapBetweenCensusAndDeletionDeletesNothingOutside) {
+  for (bool corbeille : {false, true}) {
+    journal() = banc::Journal();
+    std::vector<std::string> liste;
+    for (int i = 0; i < 10; ++i) {
+      Fichier("data/v" + std::to_string(i) + ".tmp");
+      liste.push_back("C:\\data\\v" + std::to_string(i) + ".tmp");
+    }
+    Revue(liste);
+    Echange_("data", "data-avant");
+    f().OptionCorbeille = corbeille;
+    Lance([&] { f().bEffacer_Click(); });
+    EXPECT_EQ(Dehors(), 10u) << corbeille;
+    EXPECT_EQ(Liste().size(), 10u) << "every entry stays as a failure";
+    EXPECT_EQ(f()["eExec"].caption(), "Impossible de supprimer ces fichiers :");
+    EXPECT_EQ(DansLaCorbeille(), 0u);
+    banc::fs::remove(C("data"));
+    banc::fs::remove_all(C("data-avant"));
+    f()["lDel"].clear();
+  }
+}
+
+// A TEMP folder emptied while one of its subfolders is swapped for a link mid-way.
+TEST_F(Echange, ASwapDuringTheEmptyingOfAFolderDeletesNothingOutside) {
+  for (bool corbeille : {false, true}) {
+    // Named like the outside files, so a deletion that followed the link would find them.
+    for (int i = 0; i < 20; ++i) Fichier("T/sous/v" + std::to_string(i) + ".tmp");
+    Fichier("T/a.tmp");
+    bool fait = false;
+    Lance([&] {
+      const int debut = journal().cessions;
+      journal().aLaCession = [&, debut](int n) {
+        if (fait || n - debut < 6) return;  // once the walk is inside sous
+        fait = true;
+        Echange_("T/sous", "mis-de-cote");
+      };
+      clean::DossierNettoie(f(), "C:\\T", Valeur(corbeille));
+    });
+    journal().aLaCession = nullptr;
+    EXPECT_TRUE(fait);
+    EXPECT_EQ(Dehors(), 10u) << corbeille;
+    // What the walk had not reached yet stays where the swap put it.
+    EXPECT_GT(std::distance(banc::fs::directory_iterator(C("mis-de-cote")), {}), 10) << corbeille;
+    banc::fs::remove_all(C("T"));
+    banc::fs::remove_all(C("mis-de-cote"));
+  }
+}
+
+// In the Recycle Bin mode a link in an emptied folder goes to the bin and is counted like
+// a file; its target stays.
+TEST_F(Suppression, ALinkInAnEmptiedFolderIsBinnedAndCountedLikeAFile) {
+  Fichier("precieux/lettre.doc", 500);
+  Fichier("T/x.tmp", 7);
+  banc::fs::create_symlink(C("precieux/lettre.doc"), C("T/raccourci.tmp"));
+  banc::fs::create_directory_symlink(C("precieux"), C("T/dossier"));
+  clean::TotalFichiers = 0;
+  clean::DossierNettoie(f(), "C:\\T", Valeur(true));
+  EXPECT_FALSE(Existe("T"));
+  EXPECT_EQ(clean::TotalFichiers, 3);
+  EXPECT_EQ(clean::TotalOctets, 7);
+  std::set<std::string> originaux;
+  for (const auto& r : platform::recycle_bin_items('C')) originaux.insert(r.original_path);
+  EXPECT_EQ(originaux, (std::set<std::string>{"C:\\T\\x.tmp", "C:\\T\\raccourci.tmp", "C:\\T\\dossier"}));
+  EXPECT_EQ(banc::fs::file_size(C("precieux/lettre.doc")), 500u);
+}

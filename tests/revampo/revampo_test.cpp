@@ -190,18 +190,43 @@ TEST_F(Revampo, FolderWithADotKeepsThePathAsGiven) {
 }
 
 TEST_F(Revampo, FailedCopyKeepsTheOldProgram) {
-  old_and_new();
-  // A read-only leftover where the new copy is prepared: the copy cannot be made.
-  write("C:\\app\\prog.exe.new", "stuck");
-  ASSERT_TRUE(platform::set_attributes("C:\\app\\prog.exe.new", platform::kAttrReadOnly));
+  write("C:\\real\\prog.exe", "old version");
+  write("C:\\import\\prog.exe", "new version, longer");
+  stamp("C:\\real\\prog.exe", kT0);
+  stamp("C:\\import\\prog.exe", kT0 + kHour);
+  // The destination's folder is reached through a link: nothing may be written there.
+  fs::create_directory_symlink(host("C:\\real"), host("C:\\app"));
   revampo("\"C:\\import\\prog.exe\" \"C:\\app\\prog.exe\"");
-  EXPECT_EQ(read("C:\\app\\prog.exe"), "old version");
+  EXPECT_EQ(read("C:\\real\\prog.exe"), "old version");
   EXPECT_EQ(sequence(), "show beep sleep msgbox start end");
   const auto box = events("msgbox").at(0);
   EXPECT_EQ(box["text"], "Accès refusé.\r\nCopy C:\\import\\prog.exe, C:\\app\\prog.exe");
   EXPECT_EQ(box["icon"], "warning");
   EXPECT_EQ(box["title"], "Revampo");
   EXPECT_EQ(starts(), std::vector<std::string>{"\"C:\\app\\prog.exe\" "});
+}
+
+// The stage has a name of its own: neither the new version nor a user's file named like
+// an old stage is touched, and no stage is left behind.
+TEST_F(Revampo, TheStageNeverTakesAnExistingName) {
+  old_and_new();
+  write("C:\\app\\prog.exe.new", "the user's own");
+  ASSERT_TRUE(platform::set_attributes("C:\\app\\prog.exe.new", platform::kAttrReadOnly));
+  revampo("\"C:\\import\\prog.exe\" \"C:\\app\\prog.exe\"");
+  EXPECT_EQ(read("C:\\app\\prog.exe"), "new version, longer");
+  EXPECT_EQ(read("C:\\app\\prog.exe.new"), "the user's own");
+
+  write("C:\\t\\app.exe", "old");
+  write("C:\\t\\app.exe.new", "the new version");
+  stamp("C:\\t\\app.exe", kT0);
+  stamp("C:\\t\\app.exe.new", kT0 + kHour);
+  revampo("\"C:\\t\\app.exe.new\" \"C:\\t\\app.exe\"");
+  EXPECT_EQ(read("C:\\t\\app.exe"), "the new version");
+  EXPECT_EQ(read("C:\\t\\app.exe.new"), "the new version");
+  EXPECT_EQ(sequence(), "show beep sleep beep start end");
+  for (const char* folder : {"C:\\app", "C:\\t"})
+    for (auto& e : fs::directory_iterator(host(folder)))
+      EXPECT_NE(e.path().filename().string().rfind(".~", 0), 0u) << e.path();
 }
 
 TEST_F(Revampo, DestinationThatNeverFreesIsGivenUp) {
@@ -212,7 +237,7 @@ TEST_F(Revampo, DestinationThatNeverFreesIsGivenUp) {
   revampo("\"C:\\import\\prog.exe\" \"C:\\app\\prog.exe\" /AUTO");
   EXPECT_GE(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(300));
   EXPECT_EQ(read("C:\\app\\prog.exe"), "old version");
-  EXPECT_FALSE(exists("C:\\app\\prog.exe.new"));
+  for (auto& e : fs::directory_iterator(host("C:\\app"))) EXPECT_EQ(e.path().filename(), "prog.exe");
   EXPECT_EQ(sequence(), "show msgbox start end");
   EXPECT_EQ(messages(), std::vector<std::string>{
                             "Le programme \"C:\\app\\prog.exe\" n'a pas pu être mis à jour car il est toujours en "
@@ -403,4 +428,39 @@ TEST_F(Revampo, RdirRemovesEverythingButNeverFollowsALink) {
   EXPECT_TRUE(revampo::DossierSupprime("C:\\alias"));
   EXPECT_FALSE(exists("C:\\alias"));
   EXPECT_EQ(read("C:\\precious\\keep.txt"), "keep");
+}
+
+// Every command that changes something, aimed outside the machine through a link in the
+// middle of its path or through the drive that maps the host's root: nothing there moves.
+TEST_F(Revampo, CommandsChangeNothingOutsideTheMachine) {
+  // Lower case: the commands read their arguments in lower case.
+  const fs::path outside = root_.parent_path() / ("rv-outside-" + std::to_string(getpid()));
+  fs::create_directories(outside / "od");
+  std::ofstream(outside / "od" / "inner.txt") << "precious";
+  std::ofstream(outside / "victim.txt") << "precious";
+  write("C:\\mine.txt", "mine");
+  write("C:\\WINDOWS\\pic.bmp", "picture");
+  fs::create_directory_symlink(outside, host("C:\\L2"));
+  std::string z = std::string(1, static_cast<char>(std::tolower(platform::host_root_drive()))) + ":";
+  for (auto& part : outside.relative_path()) z += "\\" + part.string();
+  for (const std::string& via : {std::string("c:\\l2"), z}) {
+    const std::string commands[] = {
+        "/-rdir /" + via + "\\od",
+        "/-kill /" + via + "\\victim.txt",
+        "/-copi /c:\\mine.txt /" + via + "\\victim.txt",
+        "/-move /" + via + "\\victim.txt /c:\\taken.txt",
+        "/-move /c:\\mine.txt /" + via + "\\mine.txt",
+        "/-mdir /" + via + "\\made\\here",
+    };
+    for (const std::string& command : commands) {
+      revampo(command);
+      std::vector<std::string> names;
+      for (auto& e : fs::recursive_directory_iterator(outside)) names.push_back(fs::relative(e.path(), outside).string());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"od", "od/inner.txt", "victim.txt"})) << command;
+      EXPECT_EQ(read_host(outside / "victim.txt"), "precious") << command;
+    }
+  }
+  EXPECT_EQ(read("C:\\mine.txt"), "mine");
+  fs::remove_all(outside);
 }

@@ -66,17 +66,29 @@ class FindHandle {
 
  private:
   Impl* impl_ = nullptr;
-  friend FindHandle find_first(std::string_view, bool);
+  friend FindHandle find_first(std::string_view, bool, bool);
 };
+// Beneath a drive's root, nothing that writes, creates, renames, changes attributes or
+// deletes passes through a link (kErrorAccessDenied); the drive that maps the host's
+// root refuses every change unless machine.ini grants writes ([system] hostwrite=1).
+
 // Invalid handle when the folder cannot be listed (missing, no medium: kErrorNotReady).
 // with_sizes=false leaves size and write_time 0 so a census lists without stat calls.
-FindHandle find_first(std::string_view pattern, bool with_sizes = true);
+// through_links=false is for walks that delete what they list: the folder is reached
+// as a change would be, never through a link (kErrorAccessDenied).
+FindHandle find_first(std::string_view pattern, bool with_sizes = true, bool through_links = true);
 
 // CopyFile: keeps the source's modification time and attributes; fails when
 // fail_if_exists and the target exists, or the target is read-only.
 bool copy_file(std::string_view from, std::string_view to, bool fail_if_exists);
+// CopyFile into a new file beside `to`, created exclusively under a name no one can
+// guess; its Windows path. A copy that a crash leaves there is removed by a later run.
+std::optional<std::string> copy_file_beside(std::string_view from, std::string_view to);
 // MoveFile: rename or move (also across drives); fails when the target exists.
 bool move_file(std::string_view from, std::string_view to);
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING: one rename over an existing file, so there
+// is never a moment without one; refused over a read-only file or a folder.
+bool move_file_replacing(std::string_view from, std::string_view to);
 // DeleteFile: refused on a read-only file (kErrorAccessDenied) or on a folder; a link is
 // removed as a link.
 bool delete_file(std::string_view path);
@@ -102,5 +114,7 @@ struct RecycledItem {
   std::filesystem::path stored;
 };
 std::vector<RecycledItem> recycle_bin_items(char drive);
+// Whether a folder is a drive's Recycle Bin, which walks of the cleaner never enter.
+bool is_recycle_bin(std::string_view folder);
 
 }  // namespace platform

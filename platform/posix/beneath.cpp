@@ -1,0 +1,367 @@
+#include "beneath.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "host.h"
+#include "platform/error.h"
+#include "platform/fs.h"
+#include "platform/machine.h"
+
+namespace fs = std::filesystem;
+
+namespace platform::host {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+UniqueFd::~UniqueFd() {
+  // Nothing was written through a folder descriptor: a close error has nothing to lose.
+  if (fd_ >= 0) ::close(fd_);
+}
+
+uint32_t windows_error(int errno_value) {
+  switch (errno_value) {
+    case 0: return kErrorSuccess;
+    case ENOENT: return kErrorFileNotFound;
+    case ENOTDIR: return kErrorPathNotFound;
+    case EEXIST: return kErrorAlreadyExists;
+    case ENOTEMPTY: return kErrorDirNotEmpty;
+    case EISDIR: return kErrorAccessDenied;
+    case ENAMETOOLONG: return kErrorInvalidName;
+    case ENOSPC: return 112;  // ERROR_DISK_FULL
+    case EROFS: return 19;    // ERROR_WRITE_PROTECT
+    case EBUSY: case ETXTBSY: return kErrorSharingViolation;
+    default: return kErrorAccessDenied;  // ELOOP (a link on the way), EACCES, EPERM, EXDEV...
+  }
+}
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
+
+// A listing of `folder` from its start, on a descriptor of its own.
+DirPtr list_folder(int folder) {
+  const int fd = ::dup(folder);
+  if (fd < 0) return nullptr;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::rewinddir(d);  // the duplicate shares the original's position
+  return DirPtr(d);
+}
+
+bool is_dot(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)); }
+
+// One folder below `folder`, never through a link.
+UniqueFd open_child_folder(int folder, const std::string& name, uint32_t* error) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) return UniqueFd(fd);
+  const int e = errno;
+  if (error) {
+    struct stat st;
+    if (e == ELOOP || (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)))
+      *error = kErrorAccessDenied;
+    else
+      *error = e == ENOENT || e == ENOTDIR ? kErrorPathNotFound : windows_error(e);
+  }
+  return UniqueFd();
+}
+
+bool drive_writable(const Drive& drive) {
+  if (drive.letter != host_root_drive()) return true;
+  const std::string grant = machine_setting("system", "hostwrite", "0");
+  return grant == "1";
+}
+
+// The folders of `components` (all but the last) from `root`, then the last name.
+std::optional<Site> descend(UniqueFd folder, const std::vector<std::string>& components, fs::path path,
+                            uint32_t* error) {
+  for (size_t i = 0; i + 1 < components.size(); ++i) {
+    const std::optional<std::string> actual = find_name(folder.get(), components[i]);
+    if (!actual) {
+      if (error) *error = kErrorPathNotFound;
+      return std::nullopt;
+    }
+    folder = open_child_folder(folder.get(), *actual, error);
+    if (!folder.valid()) return std::nullopt;
+    path /= *actual;
+  }
+  Site site;
+  if (!components.empty()) {
+    site.name = find_name(folder.get(), components.back()).value_or(components.back());
+    path /= site.name;
+  }
+  site.folder = std::move(folder);
+  site.path = std::move(path);
+  return site;
+}
+
+UniqueFd open_root(const fs::path& root, uint32_t* error) {
+  // A drive's root may itself be a link, resolved once here.
+  const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && error) *error = kErrorPathNotFound;
+  return UniqueFd(fd);
+}
+
+}  // namespace
+
+std::optional<std::string> find_name(int folder, std::string_view name) {
+  const std::string exact(name);
+  struct stat st;
+  if (::fstatat(folder, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return exact;
+  DirPtr d = list_folder(folder);
+  if (!d) return std::nullopt;
+  while (const dirent* e = ::readdir(d.get()))
+    if (!is_dot(e->d_name) && detail::names_equal(e->d_name, name)) return std::string(e->d_name);
+  return std::nullopt;
+}
+
+std::optional<Site> open_site(const detail::WindowsPath& path, uint32_t* error) {
+  const std::optional<Drive> drive = find_drive(path.drive);
+  if (!drive) {
+    if (error) *error = kErrorPathNotFound;
+    return std::nullopt;
+  }
+  if (drive->no_media) {
+    if (error) *error = kErrorNotReady;
+    return std::nullopt;
+  }
+  if (!drive_writable(*drive)) {
+    if (error) *error = kErrorAccessDenied;
+    return std::nullopt;
+  }
+  UniqueFd root = open_root(drive->root, error);
+  if (!root.valid()) return std::nullopt;
+  return descend(std::move(root), path.components, drive->root, error);
+}
+
+UniqueFd open_folder(const detail::WindowsPath& path, uint32_t* error) {
+  std::optional<Site> site = open_site(path, error);
+  if (!site) return UniqueFd();
+  if (site->name.empty()) return std::move(site->folder);
+  return open_child_folder(site->folder.get(), site->name, error);
+}
+
+std::optional<Site> open_host_site(const fs::path& path, uint32_t* error) {
+  auto below = [](const fs::path& p, const fs::path& root) -> std::optional<std::vector<std::string>> {
+    const fs::path rel = p.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+    std::vector<std::string> parts;
+    for (const auto& part : rel)
+      if (part != ".") parts.push_back(part.string());
+    return parts;
+  };
+  const fs::path p = path.lexically_normal();
+  for (const Drive& d : machine_drives())
+    if (auto parts = below(p, d.root)) return open_site(detail::WindowsPath{d.letter, std::move(*parts)}, error);
+  if (below(p, machine_root())) {
+    // The machine's own files: its owner's layout, not a user's folder.
+    UniqueFd folder = open_root(p.parent_path(), error);
+    if (!folder.valid()) return std::nullopt;
+    Site site;
+    site.folder = std::move(folder);
+    site.name = p.filename().string();
+    site.path = p;
+    return site;
+  }
+  auto parts = below(p, "/");
+  if (!parts) {
+    if (error) *error = kErrorPathNotFound;
+    return std::nullopt;
+  }
+  return open_site(detail::WindowsPath{host_root_drive(), std::move(*parts)}, error);
+}
+
+bool remove_tree(int folder, const std::string& name) {
+  struct stat st;
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return ::unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT;
+  bool ok = true;
+  {
+    uint32_t ignored = 0;
+    const UniqueFd sub = open_child_folder(folder, name, &ignored);
+    if (!sub.valid()) return false;
+    std::vector<std::string> names;
+    if (DirPtr d = list_folder(sub.get())) {
+      while (const dirent* e = ::readdir(d.get()))
+        if (!is_dot(e->d_name)) names.emplace_back(e->d_name);
+    } else {
+      return false;
+    }
+    for (const std::string& n : names) ok = remove_tree(sub.get(), n) && ok;
+  }
+  return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 && ok;
+}
+
+// ---- temporary files ----
+
+namespace {
+
+constexpr std::string_view kTempPrefix = ".~qv";
+
+std::string random_hex() {
+  unsigned char bytes[8] = {};
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < sizeof bytes) {
+    // No entropy source: the exclusive creation still keeps a planted name out.
+    static unsigned counter = 0;
+    const auto mix = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ULL ^ ++counter ^
+                     static_cast<unsigned long long>(::time(nullptr));
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(mix >> (8 * i));
+  }
+  char out[17];
+  for (size_t i = 0; i < sizeof bytes; ++i) std::snprintf(out + 2 * i, 3, "%02x", bytes[i]);
+  return std::string(out, 16);
+}
+
+// The process that made a temporary name, or 0 for a name that is not one.
+pid_t temp_owner(std::string_view name) {
+  if (name.substr(0, kTempPrefix.size()) != kTempPrefix) return 0;
+  name.remove_prefix(kTempPrefix.size());
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != 16) return 0;
+  pid_t pid = 0;
+  for (char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9' || pid > 100000000) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  for (char c : name.substr(dash + 1))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+  return pid;
+}
+
+// Temporaries left by a process that died before keeping or discarding them; each
+// folder is looked at once per process.
+void sweep_stale(int folder) {
+  struct stat st;
+  if (::fstat(folder, &st) != 0) return;
+  static std::mutex lock;
+  static std::set<std::pair<dev_t, ino_t>> seen;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!seen.insert({st.st_dev, st.st_ino}).second) return;
+  }
+  DirPtr d = list_folder(folder);
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(d.get())) {
+    const pid_t owner = temp_owner(e->d_name);
+    if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) stale.emplace_back(e->d_name);
+  }
+  for (const std::string& n : stale) {
+    // Another run may have swept it first.
+    (void)::unlinkat(folder, n.c_str(), 0);
+  }
+}
+
+}  // namespace
+
+bool is_temp_name(std::string_view name) { return temp_owner(name) > 0; }
+
+std::optional<TempFile> TempFile::create(int folder, std::string_view target_name, uint32_t* error) {
+  (void)target_name;  // the name stays short whatever the target's length
+  sweep_stale(folder);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string name = std::string(kTempPrefix) + std::to_string(::getpid()) + "-" + random_hex();
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return TempFile(folder, UniqueFd(fd), std::move(name));
+    if (errno != EEXIST) {
+      if (error) *error = windows_error(errno);
+      return std::nullopt;
+    }
+  }
+  if (error) *error = kErrorAccessDenied;
+  return std::nullopt;
+}
+
+TempFile::TempFile(TempFile&& other) noexcept
+    : folder_(other.folder_), fd_(std::move(other.fd_)), name_(std::move(other.name_)) {
+  other.name_.clear();
+}
+
+TempFile::~TempFile() { discard(); }
+
+bool TempFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool TempFile::keep_as_is() {
+  if (name_.empty()) return false;
+  bool ok = ::fsync(fd_.get()) == 0;
+  const int fd = fd_.release();
+  // close() reports a write the disk refused late (NFS, quotas).
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    const int e = errno;
+    (void)::unlinkat(folder_, name_.c_str(), 0);  // best effort: a later sweep takes what is left
+    errno = e;
+  }
+  name_.clear();
+  return ok;
+}
+
+bool TempFile::keep(std::string_view target_name, bool replace) {
+  if (name_.empty()) return false;
+  // The data reaches the disk before the rename: a crash leaves the old file or the
+  // new one, never half of one.
+  bool ok = ::fsync(fd_.get()) == 0;
+  const int fd = fd_.release();
+  ok = ::close(fd) == 0 && ok;
+  const std::string target(target_name);
+  if (ok) {
+    ok = replace ? ::renameat(folder_, name_.c_str(), folder_, target.c_str()) == 0
+                 : ::renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE) == 0;
+  }
+  if (!ok) {
+    const int e = errno;
+    (void)::unlinkat(folder_, name_.c_str(), 0);  // best effort: a later sweep takes what is left
+    errno = e;
+  }
+  name_.clear();
+  return ok;
+}
+
+void TempFile::discard() {
+  if (name_.empty()) return;
+  fd_ = UniqueFd();
+  (void)::unlinkat(folder_, name_.c_str(), 0);  // best effort: a later sweep takes what is left
+  name_.clear();
+}
+
+}  // namespace platform::host

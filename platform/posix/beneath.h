@@ -1,0 +1,103 @@
+#pragma once
+// The one place that decides where a change may land. Beneath a drive's root, nothing
+// that writes, creates, renames, changes attributes or deletes passes through a link:
+// each folder on the way is opened relative to the one before, refusing links, so a
+// folder swapped for a link in between changes nothing outside the drive. Reads may
+// still follow links, as Windows does.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "internal.h"
+
+namespace platform::host {
+
+// An owned file descriptor.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd();
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// The Windows error a failed host call stands for; the one table of the POSIX host.
+uint32_t windows_error(int errno_value);
+
+// Where a change happens: the folder that holds the entry, reached without passing
+// through a link, and the entry's name in it as the disk spells it (as given when it
+// does not exist yet). `name` is empty for a drive's root, which cannot be changed.
+struct Site {
+  UniqueFd folder;
+  std::string name;
+  std::filesystem::path path;  // host path, for the attribute store and the bin's index
+};
+
+// The site of a Windows path. Fails with kErrorPathNotFound when a folder on the way is
+// missing, kErrorAccessDenied when one is a link or the drive is read-only (the drive
+// that maps the host's root, unless machine.ini grants writes).
+std::optional<Site> open_site(const detail::WindowsPath& path, uint32_t* error);
+// The site of a host path: beneath a drive as above; the machine's own files (registry,
+// attribute store) are opened plainly.
+std::optional<Site> open_host_site(const std::filesystem::path& path, uint32_t* error);
+// A folder opened beneath a drive's root without passing through a link (the folder
+// itself included): walks that delete list it through this descriptor.
+UniqueFd open_folder(const detail::WindowsPath& path, uint32_t* error);
+
+// The entry of `folder` whose name equals `name` without regard to case; the exact name
+// first, then a listing.
+std::optional<std::string> find_name(int folder, std::string_view name);
+
+// Removes an entry and, for a folder, everything under it, relative to `folder`; links
+// go as links. Read-only entries go too, as the shell removes them.
+bool remove_tree(int folder, const std::string& name);
+
+// A file created exclusively beside its target under a name no one can guess, then
+// either kept (renamed over the target in one step) or discarded. A run that finds
+// temporaries of a process that no longer exists removes them.
+class TempFile {
+ public:
+  static std::optional<TempFile> create(int folder, std::string_view target_name, uint32_t* error);
+  TempFile(TempFile&& other) noexcept;
+  TempFile& operator=(TempFile&&) = delete;
+  TempFile(const TempFile&) = delete;
+  ~TempFile();
+  int fd() const { return fd_.get(); }
+  const std::string& name() const { return name_; }
+  bool write(std::string_view bytes);
+  // Flushes to the disk and renames over `target_name` (replace) or onto a name that
+  // must not exist yet. The object is then spent.
+  bool keep(std::string_view target_name, bool replace = true);
+  void discard();
+  // Flushes and closes the file under its own name, for a caller that renames it later
+  // (a stale one is swept once its process is gone).
+  bool keep_as_is();
+
+ private:
+  TempFile(int folder, UniqueFd fd, std::string name) : folder_(folder), fd_(std::move(fd)), name_(std::move(name)) {}
+  int folder_ = -1;  // borrowed: the caller's folder outlives the object
+  UniqueFd fd_;
+  std::string name_;
+};
+
+// Whether a name is one of TempFile's.
+bool is_temp_name(std::string_view name);
+
+}  // namespace platform::host

@@ -1,0 +1,216 @@
+// Nothing outside the machine is ever written or deleted: every change refuses a link on
+// its way, temporaries cannot be planted, the bin stays the bin, and the drive that maps
+// the host's root is read-only unless machine.ini grants writes.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "machine_fixture.h"
+#include "platform/error.h"
+#include "platform/fs.h"
+#include "platform/profile.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+// A host folder outside the machine, with one file and one folder in it.
+class Containment : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    outside_ = root_.string() + "-outside";
+    fs::create_directories(outside_ / "od");
+    write(outside_ / "victim.txt", "precious");
+    write(outside_ / "od" / "inner.txt", "precious");
+    write(drive('C') / "mine.txt", "mine");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(outside_, ec);
+    MachineTest::TearDown();
+  }
+  // The outside folder exactly as SetUp left it.
+  void expect_outside_untouched(const std::string& what) {
+    std::vector<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(outside_)) names.push_back(fs::relative(e.path(), outside_).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"od", "od/inner.txt", "victim.txt"})) << what;
+    EXPECT_EQ(read(outside_ / "victim.txt"), "precious") << what;
+  }
+  fs::path outside_;
+};
+
+struct Change {
+  const char* name;
+  std::function<bool()> run;
+};
+
+// Every kind of change, aimed through `via` (a Windows folder that leads outside).
+std::vector<Change> changes_through(const std::string& via) {
+  return {
+      {"delete_file", [=] { return delete_file(via + "\\victim.txt"); }},
+      {"remove_directory", [=] { return remove_directory(via + "\\od"); }},
+      {"shell_delete for good", [=] { return shell_delete(via + "\\victim.txt", false) == 0; }},
+      {"shell_delete a folder", [=] { return shell_delete(via + "\\od", false) == 0; }},
+      {"shell_delete to the bin", [=] { return shell_delete(via + "\\victim.txt", true) == 0; }},
+      {"set_attributes", [=] { return set_attributes(via + "\\victim.txt", kAttrReadOnly); }},
+      {"set_write_time", [=] { return set_write_time(via + "\\victim.txt", 130000000000000000ull); }},
+      {"create_directory", [=] { return create_directory(via + "\\new"); }},
+      {"copy_file onto", [=] { return copy_file("C:\\mine.txt", via + "\\victim.txt", false); }},
+      {"copy_file beside", [=] { return copy_file("C:\\mine.txt", via + "\\new.txt", false); }},
+      {"copy_file_beside", [=] { return copy_file_beside("C:\\mine.txt", via + "\\victim.txt").has_value(); }},
+      {"move_file out", [=] { return move_file(via + "\\victim.txt", "C:\\taken.txt"); }},
+      {"move_file in", [=] { return move_file("C:\\mine.txt", via + "\\mine.txt"); }},
+      {"move_file_replacing", [=] { return move_file_replacing("C:\\mine.txt", via + "\\victim.txt"); }},
+      {"profile write", [=] { return write_private_profile_string("s", "k", "v", via + "\\victim.txt"); }},
+      {"profile write of a new file", [=] { return write_private_profile_string("s", "k", "v", via + "\\new.ini"); }},
+  };
+}
+
+TEST_F(Containment, NoChangePassesThroughALinkInTheMiddleOfAPath) {
+  fs::create_directory_symlink(outside_, drive('C') / "L2");
+  fs::create_directories(drive('C') / "real");
+  // A relative link that climbs out of the drive.
+  fs::create_directory_symlink(fs::path("../../../..") / outside_.filename(), drive('C') / "real" / "deeper");
+  for (const char* via : {"C:\\L2", "C:\\l2", "C:\\real\\deeper"}) {
+    for (const Change& c : changes_through(via)) {
+      set_last_error(0);
+      EXPECT_FALSE(c.run()) << c.name << " via " << via;
+      EXPECT_EQ(last_error(), kErrorAccessDenied) << c.name << " via " << via;
+      expect_outside_untouched(std::string(c.name) + " via " + via);
+    }
+  }
+  EXPECT_EQ(read(drive('C') / "mine.txt"), "mine");
+  // Reading through the link still works, as on Windows.
+  EXPECT_EQ(get_file_size("C:\\L2\\victim.txt"), 8u);
+  // A link itself is an entry: it goes, its target stays.
+  EXPECT_TRUE(remove_directory("C:\\L2"));
+  expect_outside_untouched("the link removed");
+}
+
+TEST_F(Containment, TheHostRootDriveIsReadOnlyUnlessGranted) {
+  const std::string z = std::string(1, host_root_drive()) + ":" + [&] {
+    std::string w;
+    for (auto& part : outside_.relative_path()) w += "\\" + part.string();
+    return w;
+  }();
+  EXPECT_EQ(get_file_size(z + "\\victim.txt"), 8u);  // listings and reads stay possible
+  for (const Change& c : changes_through(z)) {
+    EXPECT_FALSE(c.run()) << c.name;
+    EXPECT_EQ(last_error(), kErrorAccessDenied) << c.name;
+    expect_outside_untouched(c.name);
+  }
+  // machine.ini's windows folder on that drive creates nothing at start-up.
+  use_machine_ini("[system]\nwindows=" + z + "\\created\n[drives]\nC=3\n");
+  (void)machine_root();
+  (void)windows_folder();
+  (void)get_attributes("C:\\");
+  EXPECT_FALSE(fs::exists(outside_ / "created"));
+
+  use_machine_ini("[system]\nhostwrite=1\n[drives]\nC=3\n");
+  EXPECT_TRUE(create_directory(z + "\\granted"));
+  EXPECT_TRUE(fs::is_directory(outside_ / "granted"));
+}
+
+TEST_F(Containment, PlantedTemporaryNamesCannotRedirectAWrite) {
+  fs::create_directories(drive('C') / "tavelo");
+  const fs::path ini = drive('C') / "tavelo" / "tavelo.ini";
+  write(ini, "[TAVELO]\r\nCompteur=1\r\n");
+  // Links under every name an earlier scheme would have used.
+  for (const std::string& name : {"tavelo.ini.~" + std::to_string(getpid()), ".~copy" + std::to_string(getpid()) + ".x.txt"})
+    fs::create_symlink(outside_ / "victim.txt", drive('C') / "tavelo" / name);
+  ASSERT_TRUE(write_private_profile_string("TAVELO", "Compteur", "2", "C:\\tavelo\\tavelo.ini"));
+  ASSERT_TRUE(copy_file("C:\\mine.txt", "C:\\tavelo\\x.txt", false));
+  expect_outside_untouched("planted");
+  EXPECT_FALSE(fs::is_symlink(ini));
+  EXPECT_EQ(read(ini), "[TAVELO]\r\nCompteur=2\r\n");
+
+  // A settings file that is itself a link is replaced by a file; its target stays.
+  fs::remove(ini);
+  fs::create_symlink(outside_ / "victim.txt", ini);
+  ASSERT_TRUE(write_private_profile_string("TAVELO", "Compteur", "3", "C:\\tavelo\\tavelo.ini"));
+  EXPECT_FALSE(fs::is_symlink(ini));
+  expect_outside_untouched("settings file a link");
+}
+
+TEST_F(Containment, StaleTemporariesOfDeadProcessesAreSweptAndNothingElse) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const fs::path folder = drive('C') / "tavelo";
+  const std::string dead = ".~qv" + std::to_string(child) + "-0123456789abcdef";
+  const std::string alive = ".~qv" + std::to_string(getppid()) + "-0123456789abcdef";
+  for (const std::string& name : {dead, alive, std::string(".~qvmine"), std::string("report.~123")})
+    write(folder / name, "x");
+  ASSERT_TRUE(write_private_profile_string("s", "k", "v", "C:\\tavelo\\t.ini"));
+  EXPECT_FALSE(fs::exists(folder / dead));
+  for (const std::string& name : {alive, std::string(".~qvmine"), std::string("report.~123")})
+    EXPECT_TRUE(fs::exists(folder / name)) << name;
+}
+
+TEST_F(Containment, ALinkedRecycleBinOrIndexIsRefused) {
+  write(drive('C') / "a.tmp", "a");
+  fs::create_directory_symlink(outside_, drive('C') / "RECYCLER");
+  EXPECT_EQ(shell_delete("C:\\a.tmp", true), static_cast<int>(kErrorAccessDenied));
+  EXPECT_TRUE(fs::exists(drive('C') / "a.tmp"));
+  expect_outside_untouched("linked bin");
+
+  fs::remove(drive('C') / "RECYCLER");
+  fs::create_directories(drive('C') / "RECYCLER");
+  fs::create_symlink(outside_ / "victim.txt", drive('C') / "RECYCLER" / "INFO.txt");
+  EXPECT_EQ(shell_delete("C:\\a.tmp", true), static_cast<int>(kErrorAccessDenied));
+  EXPECT_TRUE(fs::exists(drive('C') / "a.tmp"));
+  expect_outside_untouched("linked index");
+}
+
+TEST_F(Containment, BinnedFilesAreAlwaysIndexed) {
+  // A file a crash left in the bin without its line is indexed by the next deletion.
+  write(drive('C') / "RECYCLER" / "Dc7.tmp", "orphan");
+  write(drive('C') / "RECYCLER" / "notes.txt", "not the bin's own");
+  write(drive('C') / "a.tmp", "a");
+  ASSERT_EQ(shell_delete("C:\\a.tmp", true), 0);
+  std::vector<std::string> originals;
+  for (const auto& item : recycle_bin_items('C')) originals.push_back(item.original_path);
+  std::sort(originals.begin(), originals.end());
+  EXPECT_EQ(originals, (std::vector<std::string>{"C:\\Dc7.tmp", "C:\\a.tmp"}));
+  EXPECT_TRUE(is_recycle_bin("C:\\recycler"));
+  EXPECT_TRUE(is_recycle_bin("D:\\RECYCLER\\"));
+  EXPECT_FALSE(is_recycle_bin("C:\\x\\RECYCLER"));
+}
+
+TEST_F(Containment, AWalkThatDeletesNeverListsThroughALink) {
+  fs::create_directory_symlink(outside_, drive('C') / "L");
+  FindHandle reading = find_first("C:\\L\\*.*", false);
+  EXPECT_TRUE(reading.valid());
+  FindHandle deleting = find_first("C:\\L\\*.*", false, /*through_links=*/false);
+  EXPECT_FALSE(deleting.valid());
+  EXPECT_EQ(last_error(), kErrorAccessDenied);
+}
+
+TEST_F(Containment, AStagedCopyHasANewNameAndReplacesInOneStep) {
+  write(drive('C') / "app" / "prog.exe", "old");
+  write(drive('C') / "app" / "prog.exe.new", "the user's own file");
+  write(drive('C') / "import" / "prog.exe", "new");
+  fs::permissions(drive('C') / "import" / "prog.exe", fs::perms::owner_all);
+  const auto staged = copy_file_beside("C:\\import\\prog.exe", "C:\\app\\prog.exe");
+  ASSERT_TRUE(staged);
+  EXPECT_EQ(staged->rfind("C:\\app\\", 0), 0u) << *staged;
+  EXPECT_EQ(staged->find("prog.exe.new"), std::string::npos);
+  ASSERT_TRUE(move_file_replacing(*staged, "C:\\app\\prog.exe"));
+  EXPECT_EQ(read(drive('C') / "app" / "prog.exe"), "new");
+  EXPECT_TRUE((fs::status(drive('C') / "app" / "prog.exe").permissions() & fs::perms::owner_exec) != fs::perms::none);
+  EXPECT_EQ(read(drive('C') / "app" / "prog.exe.new"), "the user's own file");
+  // Never over a read-only file.
+  ASSERT_TRUE(set_attributes("C:\\app\\prog.exe", kAttrReadOnly));
+  const auto again = copy_file_beside("C:\\import\\prog.exe", "C:\\app\\prog.exe");
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(move_file_replacing(*again, "C:\\app\\prog.exe"));
+  EXPECT_EQ(last_error(), kErrorAccessDenied);
+}
+
+}  // namespace
