@@ -1,6 +1,12 @@
 // The whole update road with real processes: an old program finds its newer copy in the
 // update directory, hands over to revampo and ends; revampo replaces it and starts it again.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <random>
+#include <set>
 #include <thread>
 
 #include <platform/process.h>
@@ -72,4 +78,54 @@ TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
   EXPECT_EQ(read("C:\\app\\sonde.exe"), read("N:\\maj\\sonde.exe"));
   EXPECT_EQ(platform::get_write_time("C:\\app\\sonde.exe"), kT0 + kHour);
   EXPECT_FALSE(exists("C:\\app\\sonde.exe.new"));
+}
+
+// revampo killed at any moment of a replacement: the program is always there, old or new,
+// and the next replacement sweeps the stage a killed run left behind.
+TEST_F(BoutEnBout, AKilledReplacementNeverLeavesNoProgram) {
+  install("revampo", "C:\\app\\Revampo.exe");
+  auto start_revampo = [&] {
+    const std::string program = host("C:\\app\\Revampo.exe").string();
+    const pid_t child = fork();
+    if (child == 0) {
+      setenv("QUELVO_CMDLINE", "C:\\app\\Revampo.exe \"C:\\import\\prog.exe\" \"C:\\app\\prog.exe\"", 1);
+      execl(program.c_str(), program.c_str(), nullptr);
+      _exit(127);
+    }
+    return child;
+  };
+  const std::string old_text(200000, 'o'), new_text(300000, 'n');
+  std::mt19937 random(1215);
+  std::uniform_int_distribution<int> delay(0, 20000);
+  constexpr int kTrials = 40;
+  int losses = 0, replaced = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    write("C:\\app\\prog.exe", old_text);
+    write("C:\\import\\prog.exe", new_text);
+    stamp("C:\\app\\prog.exe", kT0);
+    stamp("C:\\import\\prog.exe", kT0 + kHour);
+    const pid_t child = start_revampo();
+    ASSERT_GT(child, 0);
+    usleep(static_cast<useconds_t>(delay(random)));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::string now = exists("C:\\app\\prog.exe") ? read("C:\\app\\prog.exe") : "";
+    if (now == new_text) ++replaced;
+    if (now != old_text && now != new_text) {
+      ++losses;
+      ADD_FAILURE() << "trial " << trial << ": " << now.size() << " bytes";
+    }
+  }
+  std::printf("replacement crash loop: %d trials, %d replaced, %d losses\n", kTrials, replaced, losses);
+  // A run that completes leaves the folder with its program and nothing else.
+  write("C:\\import\\prog.exe", new_text + "!");
+  stamp("C:\\import\\prog.exe", kT0 + 2 * kHour);
+  const pid_t last = start_revampo();
+  ASSERT_GT(last, 0);
+  int status = 0;
+  waitpid(last, &status, 0);
+  EXPECT_EQ(read("C:\\app\\prog.exe"), new_text + "!");
+  std::set<std::string> names;
+  for (auto& e : fs::directory_iterator(host("C:\\app"))) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"Revampo.exe", "prog.exe"}));
 }

@@ -2,9 +2,12 @@
 // profile file or into the registry of the machine named by QUELVO_MACHINE.
 //   platform_store_writer profile <windows file> <prefix> <count>
 //   platform_store_writer registry <HKLM|HKCU> <prefix> <count>
+//   platform_store_writer bin <windows folder> <prefix> <count>   (files made there, then binned)
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
+#include "platform/fs.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 
@@ -14,7 +17,13 @@ int main(int argc, char** argv) {
   const int count = std::atoi(argv[4]);
   for (int i = 0; i < count; ++i) {
     const std::string name = prefix + std::to_string(i);
-    if (kind == "profile") {
+    if (kind == "bin") {
+      const std::string file = target + "\\" + name + ".tmp";
+      const auto host = platform::resolve_path(file);
+      if (!host) return 1;
+      std::ofstream(*host, std::ios::binary) << "binned " << name;
+      if (platform::shell_delete(file, true) != 0) return 1;
+    } else if (kind == "profile") {
       if (!platform::write_private_profile_string("Partagé", name, "valeur " + name, target)) return 1;
     } else {
       platform::RegKey key;
