@@ -120,8 +120,16 @@ void forget_dos(const fs::path& p) {
   (void)update_side_store([&](auto& store) { return store.erase(store_key(p)) > 0; });
 }
 
+// A link answers as Windows answers for a symbolic link or junction: a reparse point,
+// and a directory when it leads to one. Walks and deletions never enter it either way.
+uint32_t link_attributes(const fs::path& p) {
+  struct stat target;
+  const bool folder = ::stat(p.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+  return folder ? uint32_t{kAttrReparsePoint | kAttrDirectory} : uint32_t{kAttrReparsePoint};
+}
+
 uint32_t attributes_of(const fs::path& p, const struct stat& st) {
-  if (S_ISLNK(st.st_mode)) return kAttrReparsePoint;
+  if (S_ISLNK(st.st_mode)) return link_attributes(p);
   const std::optional<uint32_t> dos = read_dos(p);
   if (S_ISDIR(st.st_mode)) return kAttrDirectory | dos.value_or(0);
   if (!dos) return kAttrArchive;
@@ -434,7 +442,7 @@ struct FindHandle::Impl {
       if (::lstat(full.c_str(), &st) == 0)
         type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
     }
-    out.attributes = type == DT_LNK ? kAttrReparsePoint : type == DT_DIR ? kAttrDirectory : kAttrArchive;
+    out.attributes = type == DT_LNK ? link_attributes(full) : type == DT_DIR ? kAttrDirectory : kAttrArchive;
   }
 
   bool advance(FindData& out) {

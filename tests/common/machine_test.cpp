@@ -261,6 +261,9 @@ TEST_F(Machine, SystemFolders) {
 
 TEST_F(Machine, ExistenceTests) {
   Ecrit("C:\\tavelo\\a.txt", "x");
+  // Links answer as what they lead to, as on Windows.
+  fs::create_directory_symlink(*platform::resolve_path("C:\\tavelo"), *platform::resolve_path("C:\\lien"));
+  fs::create_symlink(*platform::resolve_path("C:\\tavelo\\a.txt"), *platform::resolve_path("C:\\lien.txt"));
   struct Cas {
     const char* chemin;
     bool fichier, dossier, trouve;
@@ -277,6 +280,9 @@ TEST_F(Machine, ExistenceTests) {
       {"C:\\tavelo\\a?txt", false, false, true},
       {"C:\\tavelo\\*.doc", false, false, false},
       {"C:\\absent", false, false, false},
+      {"C:\\lien", false, true, true},
+      {"C:\\lien\\", false, true, false},
+      {"C:\\lien.txt", true, false, true},
       {"C:\\ta<>", false, false, false},
       {"Q:\\", false, false, false},
       {"", false, false, false},

@@ -85,14 +85,14 @@ TEST_F(MachineTest, FindWithAndWithoutSizes) {
   EXPECT_EQ(full.at("f.bin").attributes, kAttrHidden | kAttrReadOnly);
   EXPECT_EQ(full.at("f.bin").write_time, *get_write_time("C:\\d\\f.bin"));
   EXPECT_EQ(full.at("sub").attributes, kAttrDirectory);
-  EXPECT_EQ(full.at("link").attributes, kAttrReparsePoint);
+  EXPECT_EQ(full.at("link").attributes, kAttrReparsePoint | kAttrDirectory);
   EXPECT_TRUE(full.at("..").attributes & kAttrDirectory);
   const auto lean = find_all("C:\\d\\*", false);
   EXPECT_EQ(lean.at("f.bin").size, 0u);
   EXPECT_EQ(lean.at("f.bin").write_time, 0u);
   EXPECT_FALSE(lean.at("f.bin").attributes & kAttrDirectory);
   EXPECT_EQ(lean.at("sub").attributes, kAttrDirectory);
-  EXPECT_EQ(lean.at("link").attributes, kAttrReparsePoint);
+  EXPECT_EQ(lean.at("link").attributes, kAttrReparsePoint | kAttrDirectory);
 }
 
 TEST_F(MachineTest, NoMediaDriveCannotBeListed) {
@@ -116,7 +116,8 @@ TEST_F(MachineTest, LinksAreReportedAsLinksAndDeletedAsLinks) {
   fs::create_directories(drive('C') / "d");
   fs::create_directory_symlink(target, drive('C') / "d" / "dirlink");
   fs::create_symlink(root_ / "precious.txt", drive('C') / "d" / "filelink");
-  EXPECT_EQ(get_attributes("C:\\d\\dirlink"), kAttrReparsePoint);
+  // As Windows reports them: a link to a folder is a directory and a reparse point.
+  EXPECT_EQ(get_attributes("C:\\d\\dirlink"), kAttrReparsePoint | kAttrDirectory);
   EXPECT_EQ(get_attributes("C:\\d\\filelink"), kAttrReparsePoint);
 
   EXPECT_TRUE(delete_file("C:\\d\\filelink"));
