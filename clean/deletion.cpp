@@ -107,7 +107,7 @@ bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& c
       if (TotalFichiers < INT32_MAX) ++TotalFichiers;
       TotauxBaseAffiche(fenetre);
     }
-    while (DemandePause) forms::DoEvents();
+    while (DemandePause) forms::WaitEvents();
   }
   recherche = platform::FindHandle();
 

@@ -543,7 +543,7 @@ void FMain::lDel_DblClick() {
 
 void FMain::PauseAttend() {
   set_mouse_pointer(forms::vbDefault);
-  while (DemandePause) forms::DoEvents();
+  while (DemandePause) forms::WaitEvents();
   set_mouse_pointer(forms::vbHourglass);
 }
 

@@ -139,6 +139,13 @@ class FltkRenderer final : public Renderer {
     rethrow_end();
   }
 
+  void wait_events() override {
+    sync();
+    Fl::wait(0.25);  // wakes for input or a due timer; the bound keeps End and pauses responsive
+    last_check_ns_ = steady_ns();
+    rethrow_end();
+  }
+
   void run_modal(Form& form) override {
     auto* fv = static_cast<FormView*>(form.renderer_data);
     if (fv && fv->window && !fv->window->modal()) {

@@ -176,6 +176,16 @@ class HeadlessRenderer final : public Renderer {
     if (next_ < lines_.size() && lines_[next_].yield && counter_ >= lines_[next_].yield) perform();
   }
 
+  // A program waiting on the user: a pending @yield line counts this wait towards its
+  // turn; any other line runs now, and a used-up script closes the window.
+  void wait_events() override {
+    if (next_ < lines_.size() && lines_[next_].yield) {
+      do_events();
+      return;
+    }
+    idle();
+  }
+
   void run_modal(Form& form) override {
     while (form.loaded() && form.visible()) idle();
   }

@@ -115,6 +115,10 @@ void DoEvents() {
   if (Renderer* r = state().current.get()) r->do_events();
 }
 
+void WaitEvents() {
+  if (Renderer* r = state().current.get()) r->wait_events();
+}
+
 std::vector<int> msgbox_buttons(int flags) {
   switch (flags & 7) {
     case vbOKCancel: return {vbOK, vbCancel};

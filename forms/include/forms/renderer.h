@@ -45,6 +45,8 @@ class Renderer {
 
   // DoEvents: pending input and due timers; must be cheap when nothing is pending.
   virtual void do_events() = 0;
+  // WaitEvents: like do_events, but blocks until something happens when nothing is pending.
+  virtual void wait_events() { do_events(); }
   // Waits for the user until the form is hidden or unloaded.
   virtual void run_modal(Form& form) = 0;
   // Waits for the user until no form is loaded.

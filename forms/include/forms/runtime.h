@@ -33,6 +33,9 @@ inline constexpr int vbNo = 7;
 
 // Lets pending input and due timers run; handlers may run inside it, re-entrantly.
 void DoEvents();
+// For a loop that waits on the user (a pause): lets input and timers run like DoEvents,
+// but sleeps until some arrive instead of returning at once.
+void WaitEvents();
 
 // A modal message box; the answer is one of vbOK ... vbNo.
 int MsgBox(std::string_view text, int flags = vbOKOnly, std::string_view title = {});
