@@ -260,16 +260,21 @@ double DateLit(std::string_view texte) {
   if (t.empty()) return 0;
   if (auto d = TexteDate(t)) return *d;
 
-  // Day, month and year as three groups of digits, whatever separates them.
+  // Day, month and year as three groups of digits, separated as dates are: a text such as
+  // "2+3*4" is arithmetic, not a date.
+  auto separateurDate = [](char c) { return c == '.' || c == '/' || c == '-' || c == ' ' || c == ','; };
   int64_t groupes[3] = {0, 0, 0};
   size_t pos = 0;
-  for (int64_t& groupe : groupes) {
+  for (int i = 0; i < 3; ++i) {
     while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') {
-      groupe = groupe * 10 + (t[pos] - '0');
-      if (groupe > INT32_MAX) return 0;
+      groupes[i] = groupes[i] * 10 + (t[pos] - '0');
+      if (groupes[i] > INT32_MAX) return 0;
       ++pos;
     }
-    if (pos < t.size()) ++pos;
+    if (pos < t.size()) {
+      if (i < 2 && !separateurDate(t[pos])) return 0;
+      ++pos;
+    }
   }
   if (t.find_first_not_of(' ', pos) != std::string::npos) return 0;
   const int64_t jour = groupes[0], mois = groupes[1], annee = groupes[2];

@@ -161,8 +161,9 @@ TEST(ExpressionCalcule, Table) {
   };
   const Cas cas[] = {
       {"12*3-4+0", 32}, {"2+3*4*5", 100}, {"10/0", 10},  {"-5+2", -3},      {"3.5*2*1", 7},
-      // Three digit groups read as day, month and year before any arithmetic.
-      {"12*3-4", *JourSerie(2004, 3, 12)}, {"3.5*2", *JourSerie(2002, 5, 3)},
+      // Three digit groups read as day, month and year before any arithmetic, but only
+      // when they are separated as a date's are.
+      {"2+3*4", 20}, {"12*3-4", 32}, {"3.5*2", 7}, {"12-3-4", *JourSerie(2004, 3, 12)},
       {"5--3", 8},     {"14.12.2024", 45640},          {"1.2.3+4", std::nullopt}, {"1.2.3.4", std::nullopt},
       {"1 + 2", std::nullopt},         {"abc", std::nullopt},             {"12*", std::nullopt},
       {"", std::nullopt},
@@ -191,6 +192,7 @@ TEST(DateLit, Table) {
       {"14.12.24", 45640},     {"1.1.1900", 2},        {"31.12.1899", 1},      {"14 12 2024", 45640},
       {"32.1.2024", 0},        {"1.13.2024", 0},       {"0.1.2024", 0},        {"31.2.2024", 45353},
       {"14,12,2024 ", 45640},  {"1.2.2024 x", 0},      {"99999999999.1.2020", 0},
+      {"2+3*4", 0},            {"12*3-4", 0},          {"14.12+2024", 0},      {"14-12-2024", 45640},
   };
   for (const Cas& c : cas) EXPECT_DOUBLE_EQ(DateLit(c.texte), c.attendu) << c.texte;
 }
