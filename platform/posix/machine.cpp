@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -192,8 +193,16 @@ void load(Machine& m) {
       if (std::any_of(m.drives.begin(), m.drives.end(), [&](const host::Drive& o) { return o.letter == d.letter; }))
         continue;
       const size_t comma = v.find(',');
-      d.type = std::atoi(v.substr(0, comma).c_str());
-      if (d.type < 2 || d.type > 6) d.type = 3;
+      // Types are kept as given; anything else is an unknown type (0), never a guess that
+      // would offer the drive for cleaning, and whoever reads the machine is told.
+      const std::string type = strip(v.substr(0, comma));
+      if (type.size() == 1 && type[0] >= '0' && type[0] <= '6') {
+        d.type = type[0] - '0';
+      } else {
+        d.type = 0;
+        std::fprintf(stderr, "machine.ini: [drives] %c=%s: the type must be a number from 0 to 6\n", d.letter,
+                     v.c_str());
+      }
       if (comma != std::string::npos) {
         std::string flags = v.substr(comma + 1);
         std::transform(flags.begin(), flags.end(), flags.begin(), [](unsigned char c) { return std::tolower(c); });

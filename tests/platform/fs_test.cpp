@@ -273,3 +273,12 @@ TEST_F(MachineTest, MoveToADriveOnAnotherFileSystemCopiesThenRemoves) {
   EXPECT_TRUE(get_attributes("E:\\moved\\f.txt") & kAttrHidden);
   fs::remove_all(other);
 }
+
+TEST_F(MachineTest, DriveTypesAreKeptAsGivenAndAnythingElseIsUnknown) {
+  use_machine_ini("[drives]\nC=3\nD=0\nE=5\nF=6\nG=7\nH=fixe\nI=33\nJ=4,nomedia\n");
+  struct Case {
+    const char* root;
+    int type;
+  } cases[] = {{"C:\\", 3}, {"D:\\", 0}, {"E:\\", 5}, {"F:\\", 6}, {"G:\\", 0}, {"H:\\", 0}, {"I:\\", 0}, {"J:\\", 4}};
+  for (const Case& c : cases) EXPECT_EQ(drive_type(c.root), c.type) << c.root;
+}
