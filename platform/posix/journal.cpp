@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "beneath.h"
 #include "internal.h"
 #include "platform/events.h"
 #include "platform/machine.h"
@@ -13,12 +14,12 @@ void journal_append(const Event& event) {
     return;
   const std::string line = detail::journal_line(event) + "\n";
   const std::filesystem::path file = machine_root() / "journal.log";
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd < 0) return;
+  const host::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+  // The journal is a record for people and tests, never a reason to refuse a start: a
+  // line that cannot be written is dropped.
+  if (!fd.valid()) return;
   // One write per line so that several processes of the suite never interleave a line.
-  const ssize_t written = ::write(fd, line.data(), line.size());
-  (void)written;
-  ::close(fd);
+  if (::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) return;
 }
 
 }  // namespace platform

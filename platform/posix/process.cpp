@@ -254,8 +254,9 @@ bool previous_instance(std::string_view program_name) {
   const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool taken = errno == EWOULDBLOCK;  // read before close() can change it
     ::close(fd);
-    return errno == EWOULDBLOCK;
+    return taken;
   }
   held[key] = fd;
   return false;
