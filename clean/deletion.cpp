@@ -9,6 +9,7 @@
 #include <platform/error.h>
 #include <platform/fs.h>
 #include <platform/text.h>
+#include <platform/winpath.h>
 
 #include "clean.h"
 
@@ -37,11 +38,6 @@ bool CorbeilleLue(const Optionnel& corbeille) {
   }
 }
 
-std::string SansBarre(std::string chemin) {
-  if (chemin.size() > 1 && chemin.back() == '\\') chemin.pop_back();
-  return chemin;
-}
-
 // A link goes as a link, whichever kind of entry it points at; its target stays.
 bool LienEnleve(const std::string& chemin) {
   return platform::delete_file(chemin) || platform::remove_directory(chemin);
@@ -62,23 +58,15 @@ bool FichierCorbeille(std::string_view chemin) { return platform::shell_delete(c
 
 bool FichierEfface(std::string_view chemin) { return platform::shell_delete(chemin, false) != kAccesRefuse; }
 
-std::string DossierParent(std::string_view chemin) {
-  const size_t barre = chemin.rfind('\\');
-  const size_t deuxPoints = chemin.rfind(':');
-  if (deuxPoints != std::string_view::npos && (barre == std::string_view::npos || deuxPoints > barre))
-    return std::string(chemin.substr(0, deuxPoints + 1));
-  if (barre != std::string_view::npos) return std::string(chemin.substr(0, barre));
-  return {};
-}
+std::string DossierParent(std::string_view chemin) { return platform::WinPath(chemin).parent().text(); }
 
 bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& corbeille) {
-  std::string Rep(dossier);
-  if (Rep.empty() || Rep.back() != '\\') Rep += '\\';
+  const std::string Rep = platform::WinPath(dossier).with_separator().text();
   const bool versCorbeille = CorbeilleLue(corbeille);
   bool resultat = true;
 
   // Never enter a link: a linked folder is taken away as a link.
-  const std::string sansBarre = SansBarre(Rep);
+  const std::string sansBarre = platform::WinPath(Rep).without_separator().text();
   const uint32_t propres = platform::get_attributes(sansBarre);
   if (propres != platform::kInvalidAttributes && (propres & platform::kAttrReparsePoint))
     return LienEnleve(sansBarre);

@@ -8,6 +8,7 @@
 #include <platform/fs.h>
 #include <platform/process.h>
 #include <platform/text.h>
+#include <platform/winpath.h>
 
 #include "ketrolib.h"
 #include "revampo.h"
@@ -88,11 +89,6 @@ class Commande {
   bool succes_ = true;
 };
 
-std::string AvecBarre(std::string texte) {
-  if (texte.empty() || texte.back() != '\\') texte += '\\';
-  return texte;
-}
-
 // A link is an entry of its folder, never a way into another one.
 bool LienSupprime(const std::string& chemin, uint32_t attributs) {
   if (attributs & platform::kAttrDirectory) return platform::remove_directory(chemin);
@@ -129,7 +125,7 @@ void CommandeExecute(std::string_view texte) {
 }
 
 bool DossierSupprime(std::string_view dossier) {
-  const std::string d = AvecBarre(std::string(dossier));
+  const std::string d = platform::WinPath(dossier).with_separator().text();
   const std::string sansBarre = d.substr(0, d.size() - 1);
   bool resultat = true;
   bool sansErreur = true;

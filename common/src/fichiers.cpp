@@ -3,6 +3,7 @@
 #include <platform/fs.h>
 #include <platform/machine.h>
 #include <platform/text.h>
+#include <platform/winpath.h>
 
 #include <string>
 
@@ -14,11 +15,6 @@ namespace {
 // characters: a folder that does not fit leaves the buffer empty.
 std::string DossierRapporte(const std::string& dossier, size_t taille) {
   return platform::ansi_length(dossier) < taille ? dossier : std::string();
-}
-
-std::string AvecBarre(std::string dossier) {
-  if (dossier.empty() || dossier.back() != '\\') dossier += '\\';
-  return dossier;
 }
 
 bool EstLecteurSeul(std::string_view chemin) {
@@ -35,7 +31,7 @@ int32_t Compte(const Optionnel& nombre) {
 
 std::string WindowsRep() {
   try {
-    return AvecBarre(DossierRapporte(platform::windows_folder(), 1024));
+    return platform::WinPath(DossierRapporte(platform::windows_folder(), 1024)).with_separator().text();
   } catch (...) {
     return "\\";
   }
@@ -43,7 +39,7 @@ std::string WindowsRep() {
 
 std::string SystemeRep() {
   try {
-    return AvecBarre(DossierRapporte(platform::system_folder(), 1024));
+    return platform::WinPath(DossierRapporte(platform::system_folder(), 1024)).with_separator().text();
   } catch (...) {
     return "\\";
   }
@@ -99,8 +95,7 @@ void CheminCree(std::string_view chemin) {
     if (c.empty()) return;
     if (c.back() == '\\') c.pop_back();
     if (DossierExiste(c)) return;
-    const size_t barre = c.rfind('\\');
-    if (barre != std::string::npos) CheminCree(std::string_view(c).substr(0, barre));
+    if (c.find('\\') != std::string::npos) CheminCree(platform::WinPath(c).parent().text());
     if (EstLecteurSeul(c)) return;
     platform::create_directory(c);
   } catch (...) {
@@ -163,11 +158,7 @@ bool LecteurPret(std::string_view lettre) {
   }
 }
 
-std::string FichierNom(std::string_view chemin) {
-  const size_t separateur = chemin.find_last_of("\\:");
-  if (separateur == std::string_view::npos) return std::string(chemin);
-  return std::string(chemin.substr(separateur + 1));
-}
+std::string FichierNom(std::string_view chemin) { return platform::WinPath(chemin).name(); }
 
 std::string SautsLigne(const Optionnel& nombre) {
   int32_t n = Compte(nombre);

@@ -11,6 +11,7 @@
 #include <platform/fs.h>
 #include <platform/process.h>
 #include <platform/text.h>
+#include <platform/winpath.h>
 
 #include "ketrolib.h"
 
@@ -22,11 +23,6 @@ namespace {
 
 constexpr std::string_view kValeurRepertoire = "RépertoireMiseAJour";
 constexpr char kGuillemet = '"';
-
-std::string AvecBarre(std::string texte) {
-  if (texte.empty() || texte.back() != '\\') texte += '\\';
-  return texte;
-}
 
 std::optional<uint64_t> DateFichier(std::string_view chemin) {
   try {
@@ -64,7 +60,7 @@ std::optional<std::string> RepertoireDemande(const std::string& precedent) {
     std::string reponse = platform::trim(forms::InputBox(invite, "Quelvo", defaut));
     if (reponse.empty()) return std::nullopt;
     if (reponse == "-") return reponse;
-    reponse = AvecBarre(reponse);
+    reponse = platform::WinPath(reponse).with_separator().text();
     if (FichierExiste(platform::ansi_upper(reponse + "\\REVAMPO.EXE"))) return reponse;
     forms::MsgBox("Je ne trouve pas le programme " + reponse + "Revampo.exe" + kGuillemet + " dans le répertoire " +
                       kGuillemet + reponse + kGuillemet + " qui me sert à tenir vos programmes à jour !",
@@ -81,11 +77,11 @@ void MiseAJourVerifie() {
 
   // App().Path is the folder as the platform reports it (a drive root keeps its backslash).
   const std::string dossierRapporte = forms::App().Path;
-  const std::string dossierProgramme = AvecBarre(dossierRapporte);
+  const std::string dossierProgramme = platform::WinPath(dossierRapporte).with_separator().text();
   const std::string nom = ProgrammeNom();
 
   if (repertoire != "-" && !repertoire.empty()) {
-    repertoire = AvecBarre(repertoire);
+    repertoire = platform::WinPath(repertoire).with_separator().text();
     // Out of reach for now (a network share that is down): try again at the next start.
     if (!DossierExiste(repertoire)) return;
     if (!FichierExiste(platform::ansi_upper(dossierRapporte + "\\REVAMPO.EXE"))) {

@@ -4,6 +4,7 @@
 #include <platform/profile.h>
 #include <platform/registry.h>
 #include <platform/text.h>
+#include <platform/winpath.h>
 
 #include <string>
 
@@ -66,10 +67,7 @@ long ValeurEcrit(platform::RegRoot racine, std::string_view sousCle, std::string
 }  // namespace
 
 std::string ProgrammeNom() {
-  std::string nom = FichierNom(platform::program_identity().windows_path);
-  const size_t point = nom.rfind('.');
-  if (point != std::string::npos) nom.resize(point);
-  return nom;
+  return platform::WinPath(platform::program_identity().windows_path).stem();
 }
 
 std::string IniLit(const Valeur& section, const Valeur& cle, const Valeur& fichier, int16_t nombre) {

@@ -18,6 +18,7 @@
 #include "platform/events.h"
 #include "platform/fs.h"
 #include "platform/machine.h"
+#include "platform/winpath.h"
 
 extern char** environ;
 
@@ -38,11 +39,6 @@ bool has_extension(std::string_view name) {
   return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
 }
 
-std::string folder_of(std::string_view windows_path) {
-  const size_t slash = windows_path.rfind('\\');
-  return slash == std::string_view::npos ? std::string() : std::string(windows_path.substr(0, slash));
-}
-
 // A name as given, then with ".exe" when it has none; a bare name is looked for in the
 // program's folder, the system folder and the Windows folder, as Windows searches.
 std::optional<fs::path> find_program(std::string_view name) {
@@ -51,7 +47,7 @@ std::optional<fs::path> find_program(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':') {
     bases.emplace_back(name);
   } else {
-    for (const std::string& dir : {folder_of(program_identity().windows_path), system_folder(), windows_folder()})
+    for (const std::string& dir : {WinPath(program_identity().windows_path).parent().text(), system_folder(), windows_folder()})
       if (!dir.empty()) bases.push_back(dir + "\\" + std::string(name));
   }
   for (const auto& base : bases) {
