@@ -554,40 +554,20 @@ class FltkRenderer final : public Renderer {
     list->textcolor(colour(c.forecolor()));
     list->textfont(face);
     list->textsize(size);
-    const auto& items = c.items();
-    if (items != cv.items) {
-      // The two ways a list usually changes, growing at its end and losing its first
-      // entries, cost the widget only the lines that changed; anything else rebuilds it.
-      size_t dropped = 0;
-      if (!items.empty()) {
-        while (dropped < cv.items.size() && cv.items[dropped] != items.front()) ++dropped;
-      } else {
-        dropped = cv.items.size();
-      }
-      const size_t kept = cv.items.size() - dropped;
-      if (kept > items.size() || !std::equal(cv.items.begin() + dropped, cv.items.end(), items.begin())) {
-        list->clear();
-        cv.items.clear();
-      } else {
-        for (size_t i = 0; i < dropped; ++i) {
-          list->remove(1);
-          cv.items.pop_front();
-        }
-      }
-      for (size_t i = cv.items.size(); i < items.size(); ++i) {
-        list->add(items[i].c_str());
-        cv.items.push_back(items[i]);
-      }
-      cv.synced_top = -1;
-    }
-    for (int i = 0; i < c.list_count(); ++i) {
-      bool want = c.selected(i);
-      if ((list->selected(i + 1) != 0) != want) list->select(i + 1, want ? 1 : 0);
-    }
+    struct Lines : ListMirror::Sink {
+      explicit Lines(ListBox* l) : list(l) {}
+      void clear() override { list->clear(); }
+      void remove_first() override { list->remove(1); }
+      void append(const std::string& line) override { list->add(line.c_str()); }
+      bool selected(int line) const override { return list->selected(line + 1) != 0; }
+      void select(int line, bool on) override { list->select(line + 1, on ? 1 : 0); }
+      ListBox* list;
+    } lines(list);
+    if (cv.mirror.sync(c, lines)) cv.synced_top = -1;
     // Only the program's own changes of the top entry scroll; the user's scrolling stays.
     if (c.top_index() != cv.synced_top) {
       cv.synced_top = c.top_index();
-      if (c.list_count() > 0) list->topline(std::clamp(c.top_index(), 0, c.list_count() - 1) + 1);
+      if (c.list_count() > 0) list->show_from(std::clamp(c.top_index(), 0, c.list_count() - 1) + 1);
     }
   }
 

@@ -291,6 +291,12 @@ ListBox::ListBox(ControlView* v, int x, int y, int w, int h) : Fl_Browser(x, y, 
   column_char(0);
 }
 
+void ListBox::show_from(int line) {
+  void* first = item_first();
+  if (!first) return;
+  position((line - 1) * item_height(first));
+}
+
 int ListBox::handle(int event) {
   pointer_event(view, event);
   int bx, by, bw, bh;

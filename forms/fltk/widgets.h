@@ -5,6 +5,7 @@
 // (None among them) that would otherwise clash with the model's names.
 #include "forms/fltk.h"
 #include "forms/form.h"
+#include "forms/list_mirror.h"
 #include "forms/runtime.h"
 
 #include <FL/Fl.H>
@@ -65,7 +66,7 @@ struct ControlView {
   bool created_editor = false;
   // What was last drawn, so that a sync only touches what changed.
   std::string caption, tooltip;
-  std::deque<std::string> items;
+  ListMirror mirror;
   int synced_top = -1;
   Picture picture;
   bool timer_armed = false;
@@ -139,6 +140,9 @@ class ListBox : public Fl_Browser {
  public:
   ListBox(ControlView* view, int x, int y, int w, int h);
   int handle(int event) override;
+  // Scrolls so that `line` (1-based) is at the top, without walking the lines above it:
+  // every line has the same height.
+  void show_from(int line);
   ControlView* view;
 };
 

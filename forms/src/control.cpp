@@ -190,6 +190,10 @@ int Control::add_item(std::string item, int position) {
   } else if (position < 0 || position > count) {
     position = count;
   }
+  if (position != count) {
+    ++list_edits_.rebuilds;
+    ++list_edits_.selections;
+  }
   items_.insert(items_.begin() + position, std::move(item));
   item_data_.insert(item_data_.begin() + position, 0);
   selected_.insert(selected_.begin() + position, false);
@@ -207,6 +211,13 @@ void Control::clamp_list() {
 
 void Control::remove_item(int i) {
   if (i < 0 || i >= list_count()) return;
+  // The front entry's selection leaves with it on both sides.
+  if (i == 0) {
+    ++list_edits_.front_removals;
+  } else {
+    ++list_edits_.rebuilds;
+    ++list_edits_.selections;
+  }
   items_.erase(items_.begin() + i);
   item_data_.erase(item_data_.begin() + i);
   selected_.erase(selected_.begin() + i);
@@ -221,6 +232,8 @@ void Control::remove_item(int i) {
 
 void Control::clear() {
   if (items_.empty() && list_index_ < 0) return;
+  ++list_edits_.rebuilds;
+  ++list_edits_.selections;
   items_.clear();
   item_data_.clear();
   selected_.clear();
@@ -236,7 +249,9 @@ const std::string& Control::list(int i) const {
 }
 
 void Control::set_list(int i, std::string v) {
-  if (i < 0 || i >= list_count()) return;
+  if (i < 0 || i >= list_count() || items_[i] == v) return;
+  ++list_edits_.rebuilds;
+  ++list_edits_.selections;
   FORMS_SETTER(items_[i], v);
 }
 
@@ -252,6 +267,7 @@ void Control::set_list_index(int i) {
   if (multi_select_ == MultiSelect::None && list_index_ >= 0) selected_[list_index_] = false;
   list_index_ = i;
   if (i >= 0) selected_[i] = true;
+  ++list_edits_.selections;
   changed();
   run(on_click);
 }
@@ -260,6 +276,7 @@ bool Control::selected(int i) const { return i >= 0 && i < list_count() && selec
 
 void Control::set_selected(int i, bool v) {
   if (i < 0 || i >= list_count() || selected_[i] == v) return;
+  ++list_edits_.selections;
   if (multi_select_ == MultiSelect::None) {
     if (v) {
       set_list_index(i);
@@ -318,6 +335,7 @@ void Control::user_dbl_click() {
 
 void Control::user_select(int i) {
   if (!enabled_ || kind_ != Kind::ListBox || i < 0 || i >= list_count()) return;
+  ++list_edits_.selections;
   switch (multi_select_) {
     case MultiSelect::None:
       set_list_index(i);

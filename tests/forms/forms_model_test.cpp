@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <random>
 #include <functional>
 #include <nlohmann/json.hpp>
 
 #include "demo_form.h"
+#include "forms/list_mirror.h"
 #include "forms/renderer.h"
 
 using namespace forms;
@@ -279,3 +282,76 @@ TEST(MsgBoxFlags, ButtonsIconsAndDefaults) {
 }
 
 }  // namespace
+
+// A copy of a list that records what the mirror did to it.
+struct CopiedLines : ListMirror::Sink {
+  std::deque<std::string> lines;
+  std::deque<bool> marks;
+  int rebuilt = 0, touched = 0;
+  void clear() override {
+    ++rebuilt;
+    lines.clear();
+    marks.clear();
+  }
+  void remove_first() override {
+    ++touched;
+    lines.pop_front();
+    marks.pop_front();
+  }
+  void append(const std::string& line) override {
+    ++touched;
+    lines.push_back(line);
+    marks.push_back(false);
+  }
+  bool selected(int line) const override { return marks[static_cast<size_t>(line)]; }
+  void select(int line, bool on) override { marks[static_cast<size_t>(line)] = on; }
+};
+
+// Whatever the program does to a list between two renderer updates, the copy ends equal
+// to it, entries and selection; growing at the end and losing entries from the front
+// never rebuild it.
+TEST(ListMirror, KeepsACopyEqualToTheListAtTheCostOfWhatChanged) {
+  Form form("F");
+  Control& list = form.add(Kind::ListBox, "l");
+  list.set_multi_select(MultiSelect::Simple);
+  ListMirror mirror;
+  CopiedLines copy;
+  std::mt19937 random(7);
+  int next = 0;
+  for (int round = 0; round < 400; ++round) {
+    const int kind = static_cast<int>(random() % 8);
+    const int steps = 1 + static_cast<int>(random() % 4);
+    for (int s = 0; s < steps; ++s) {
+      const int n = list.list_count();
+      switch (kind) {
+        case 0: case 1: case 2: list.add_item("e" + std::to_string(next++)); break;
+        case 3: list.remove_item(0); break;
+        case 4: if (n) list.add_item("m" + std::to_string(next++), static_cast<int>(random() % n)); break;
+        case 5: if (n) list.remove_item(static_cast<int>(random() % n)); break;
+        case 6: if (n) list.set_selected(static_cast<int>(random() % n), random() % 2 == 0); break;
+        default: if (n) list.set_list(static_cast<int>(random() % n), "r" + std::to_string(next++)); break;
+      }
+    }
+    if (round % 97 == 0) list.clear();
+    const int rebuilt = copy.rebuilt;
+    mirror.sync(list, copy);
+    ASSERT_EQ(copy.lines, list.items()) << "round " << round;
+    for (int i = 0; i < list.list_count(); ++i) {
+      ASSERT_EQ(copy.marks[i], list.selected(i)) << i;
+    }
+    if (kind <= 3 && round % 97 != 0 && round > 0) {
+      EXPECT_EQ(copy.rebuilt, rebuilt) << "round " << round;
+    }
+  }
+  // A long list that grows by one line per update costs one line per update.
+  list.clear();
+  mirror.sync(list, copy);
+  for (int i = 0; i < 1000; ++i) list.add_item("f" + std::to_string(i));
+  mirror.sync(list, copy);
+  copy.touched = 0;
+  list.add_item("last");
+  list.remove_item(0);
+  mirror.sync(list, copy);
+  EXPECT_EQ(copy.touched, 2);
+  EXPECT_EQ(copy.lines, list.items());
+}

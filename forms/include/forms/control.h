@@ -151,6 +151,16 @@ class Control {
   // Double-ended, so that a list emptied from its first entry (a deletion going down the
   // review) costs the same per entry whatever its length.
   const std::deque<std::string>& items() const { return items_; }
+  // How the list changed since it was made, so that a renderer mirrors it at the cost of
+  // what changed: entries added at the end and taken from the front are seen from the
+  // count and `front_removals`; any other change of the entries bumps `rebuilds`, and any
+  // other change of the selection bumps `selections`.
+  struct ListEdits {
+    uint64_t rebuilds = 0;
+    uint64_t front_removals = 0;
+    uint64_t selections = 0;
+  };
+  const ListEdits& list_edits() const { return list_edits_; }
 
   // Text box.
   bool multi_line() const { return multi_line_; }
@@ -218,6 +228,7 @@ class Control {
   std::deque<std::string> items_;
   std::deque<int32_t> item_data_;
   std::deque<bool> selected_;
+  ListEdits list_edits_;
   int list_index_ = -1;
   int top_index_ = 0;
   int new_index_ = -1;
