@@ -81,8 +81,9 @@ Mesure Commande(std::vector<std::string> args) {
   return m;
 }
 
-std::vector<std::string> Find(const fs::path& racine, bool efface) {
-  std::vector<std::string> a{"find", racine.string(), "("};
+// The same walk by find, or by bfs (same expression) when `outil` says so.
+std::vector<std::string> Find(const fs::path& racine, bool efface, const char* outil = "find") {
+  std::vector<std::string> a{outil, racine.string(), "("};
   bool premier = true;
   for (const char* x : kExtensions) {
     if (!premier) a.push_back("-o");
@@ -179,6 +180,12 @@ int main(int argc, char** argv) {
   const Mesure census = Nettoyage(false, recensement, suppression, listes);
   std::printf("census: find %.3f s, clean %.3f s (listed %ld), ratio %.2f; clean peak memory %.1f MB\n",
               find.secondes, recensement, listes, recensement / find.secondes, census.maxrssKo / 1024.0);
+  Commande(Find(racine / "drives" / "C", false, "bfs"));  // its own warm-up
+  const Mesure bfs = Commande(Find(racine / "drives" / "C", false, "bfs"));
+  if (bfs.statut == 0)
+    std::printf("census: bfs %.3f s, clean %.3f s, ratio %.2f\n", bfs.secondes, recensement, recensement / bfs.secondes);
+  else
+    std::printf("census: bfs not found, not measured\n");
 
   double r2 = 0;
   long listes2 = 0;
