@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kSuccess = "The operation completed successfully.";
 constexpr const char* kNotFound = "ERROR: The system was unable to find the specified registry key or value.";
 constexpr const char* kDenied = "ERROR: Access is denied.";
+constexpr const char* kBadParameter = "ERROR: The parameter is incorrect.";
 
 struct KeyName {
   RegRoot root = RegRoot::CurrentUser;
@@ -328,7 +329,8 @@ int run_add(const std::vector<std::string>& args) {
   RegKey key;
   const long opened = reg_create_key(key_name->root, key_name->sub, kKeyAllAccess0x3F, key);
   if (opened != 0) {
-    std::cerr << (opened == kErrorAccessDenied ? kDenied : kNotFound) << "\n";
+    std::cerr << (opened == kErrorAccessDenied ? kDenied : opened == kErrorInvalidParameter ? kBadParameter : kNotFound)
+              << "\n";
     return 1;
   }
   if (value) {

@@ -121,6 +121,7 @@ TEST_F(RegTool, ErrorsAndExitCodes) {
       {{"query", "HKCR\\Software"}, 1, "ERROR: Invalid key name.\nType \"REG QUERY /?\" for usage.\n"},
       {{"query"}, 1, "ERROR: Invalid syntax.\nType \"REG QUERY /?\" for usage.\n"},
       {{"frobnicate"}, 1, "ERROR: Invalid syntax.\nType \"REG /?\" for usage.\n"},
+      {{"add", "HKCU\\Software\\" + std::string(256, 'n'), "/f"}, 1, "ERROR: The parameter is incorrect.\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = reg(c.args);
