@@ -150,6 +150,26 @@ std::vector<RegValue> RegKey::values() const {
   return out;
 }
 
+std::vector<RegTreeKey> RegKey::tree() const {
+  std::vector<RegTreeKey> out;
+  if (!open_) return out;
+  detail::Hive hive = load(root_);
+  const detail::HiveKey* top = hive.find(to_ansi(path_));
+  if (!top) return out;
+  // Depth first: a key, then each key below it with everything below that one.
+  std::vector<const detail::HiveKey*> pending{top};
+  while (!pending.empty()) {
+    const detail::HiveKey* key = pending.back();
+    pending.pop_back();
+    RegTreeKey& entry = out.emplace_back();
+    entry.path = from_ansi(hive.path_of(*key));
+    for (const auto& v : key->values) entry.values.push_back(RegValue{from_ansi(v.name), v.type, v.data});
+    const auto below = hive.children(*key);
+    pending.insert(pending.end(), below.rbegin(), below.rend());
+  }
+  return out;
+}
+
 long reg_open_key(RegRoot root, std::string_view subkey, uint32_t access, RegKey& out) {
   out.close();
   if (refused(root, access)) return kErrorAccessDenied;

@@ -130,6 +130,26 @@ TEST_F(RegTool, ErrorsAndExitCodes) {
   }
 }
 
+TEST_F(RegTool, DeepestKeysQueryAndExportWhole) {
+  // 512 levels, each with a value; a deeper line that Windows could not hold is left out.
+  std::string text = "QUELVO REGISTRY 1\n", path = "Software\\Deep", listing = "\n", exported;
+  for (int level = 2; level <= 512; ++level) {
+    if (level > 2) path += "\\k";
+    text += "[" + path + "]\n\"v\"=1:" + std::to_string(level) + "%00\n";
+    listing += "HKEY_CURRENT_USER\\" + path + "\n    v    REG_SZ    " + std::to_string(level) + "\n\n";
+    exported += "[HKEY_CURRENT_USER\\" + path + "]\r\n\"v\"=\"" + std::to_string(level) + "\"\r\n\r\n";
+  }
+  text += "[" + path + "\\k]\n\"v\"=1:513%00\n";
+  write(root_ / "registry" / "HKCU.reg", text);
+  EXPECT_EQ(reg({"query", "HKCU\\Software\\Deep", "/s"}).out, listing);
+  const std::string file = (root_ / "deep.reg").string();
+  ASSERT_EQ(reg({"export", "HKCU\\Software\\Deep", file}).out, kOk);
+  const std::string wide = read(file);
+  std::string narrow;  // the export is UTF-16 and here all ASCII
+  for (size_t i = 2; i + 1 < wide.size(); i += 2) narrow += wide[i];
+  EXPECT_EQ(narrow, "Windows Registry Editor Version 5.00\r\n\r\n" + exported);
+}
+
 TEST_F(RegTool, DeleteValuesAndKeys) {
   reg({"add", "HKCU\\Software\\D\\Sub", "/v", "x", "/d", "1", "/f"});
   reg({"add", "HKCU\\Software\\D", "/v", "y", "/d", "2", "/f"});

@@ -284,6 +284,38 @@ TEST_F(Registry, StoreWithKeysWindowsCannotHoldReadsTheRest) {
   EXPECT_NE(stored.find("\"last\"=1:512%00"), std::string::npos);
 }
 
+TEST_F(Registry, TreeListsEachKeyBeforeTheKeysBelowIt) {
+  const std::vector<std::string> made = {"Software\\T\\zeta\\Z1", "Software\\T\\Alpha\\deep", "Software\\T\\beta",
+                                         "Software\\Gone\\X",         "Software\\T\\Alpha\\Card", "Software\\Tx"};
+  for (const auto& path : made) {
+    RegKey k;
+    ASSERT_EQ(reg_create_key(kCU, path, kKeyAllAccess0x3F, k), 0) << path;
+    ASSERT_EQ(k.set("at", kRegSz, reg_sz_bytes(path)), 0);
+  }
+  // Taking a tree out of the middle of the store leaves the keys made after it whole.
+  ASSERT_EQ(reg_delete_tree(kCU, "Software\\Gone"), 0);
+  RegKey t;
+  ASSERT_EQ(reg_open_key(kCU, "software\\t", kKeyRead, t), 0);
+  std::vector<std::string> listed;
+  for (const auto& k : t.tree()) {
+    listed.push_back(k.path);
+    if (std::find(made.begin(), made.end(), k.path) == made.end()) {
+      EXPECT_TRUE(k.values.empty()) << k.path;  // made on the way to a key below it
+    } else {
+      ASSERT_EQ(k.values.size(), 1u) << k.path;
+      EXPECT_EQ(reg_sz_text(k.values[0].data), k.path);
+    }
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"Software\\T", "Software\\T\\Alpha", "Software\\T\\Alpha\\Card",
+                                              "Software\\T\\Alpha\\deep", "Software\\T\\beta", "Software\\T\\zeta",
+                                              "Software\\T\\zeta\\Z1"}));
+  RegKey root;
+  ASSERT_EQ(reg_open_key(kCU, "", kKeyRead, root), 0);
+  EXPECT_EQ(root.tree().size(), 10u);  // the root, Software, Tx and the seven above
+  RegKey closed;
+  EXPECT_TRUE(closed.tree().empty());
+}
+
 // Two processes add 1,000 values each to one hive while this one reads it.
 TEST_F(Registry, TwoProcessesWriteOneHive) {
   const int kCount = 1000;
