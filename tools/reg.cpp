@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kSuccess = "The operation completed successfully.";
 constexpr const char* kNotFound = "ERROR: The system was unable to find the specified registry key or value.";
 constexpr const char* kDenied = "ERROR: Access is denied.";
+constexpr const char* kBadParameter = "ERROR: The parameter is incorrect.";
 
 struct KeyName {
   RegRoot root = RegRoot::CurrentUser;
@@ -160,22 +161,23 @@ void print_value(const RegValue& v) {
 // ---- query ----------------------------------------------------------------------------
 
 void query_all(const RegKey& key, bool recurse) {
-  const std::string name = stored_name(key);
-  std::cout << name << "\n";
+  if (recurse) {
+    // One reading of the store for the whole tree.
+    for (const auto& k : key.tree()) {
+      std::cout << full_name(key.root(), k.path) << "\n";
+      for (const auto& v : k.values) print_value(v);
+      std::cout << "\n";
+    }
+    return;
+  }
+  std::cout << stored_name(key) << "\n";
   const auto values = key.values();
   for (const auto& v : values) print_value(v);
-  if (!values.empty() || recurse) std::cout << "\n";
+  if (!values.empty()) std::cout << "\n";
   const auto subs = key.subkeys();
-  for (const auto& sub : subs) {
-    const std::string path = key.path().empty() ? sub : key.path() + "\\" + sub;
-    if (recurse) {
-      RegKey child;
-      if (reg_open_key(key.root(), path, kKeyRead, child) == 0) query_all(child, true);
-    } else {
-      std::cout << full_name(key.root(), path) << "\n";
-    }
-  }
-  if (!subs.empty() && !recurse) std::cout << "\n";
+  for (const auto& sub : subs)
+    std::cout << full_name(key.root(), key.path().empty() ? sub : key.path() + "\\" + sub) << "\n";
+  if (!subs.empty()) std::cout << "\n";
 }
 
 int run_query(const std::vector<std::string>& args) {
@@ -328,7 +330,8 @@ int run_add(const std::vector<std::string>& args) {
   RegKey key;
   const long opened = reg_create_key(key_name->root, key_name->sub, kKeyAllAccess0x3F, key);
   if (opened != 0) {
-    std::cerr << (opened == kErrorAccessDenied ? kDenied : kNotFound) << "\n";
+    std::cerr << (opened == kErrorAccessDenied ? kDenied : opened == kErrorInvalidParameter ? kBadParameter : kNotFound)
+              << "\n";
     return 1;
   }
   if (value) {
@@ -505,30 +508,27 @@ std::string ansi_strings(std::string_view utf16) {
 }
 
 void export_key(const RegKey& key, std::string& out) {
-  out += "[" + stored_name(key) + "]\r\n";
-  for (const auto& v : key.values()) {
-    out += v.name.empty() ? "@" : reg_quoted(v.name);
-    out += "=";
-    char buf[16];
-    if (v.type == kRegSz && !v.data.empty() && v.data.back() == '\0' && v.data.find('\0') == v.data.size() - 1) {
-      out += reg_quoted(reg_sz_text(v.data));
-    } else if (v.type == kRegDword && v.data.size() == 4) {
-      std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(little_endian(v.data)));
-      out += buf;
-    } else if (v.type == kRegBinary) {
-      out += "hex:" + hex_bytes(v.data, false, ",");
-    } else {
-      const bool text = v.type == kRegSz || v.type == kRegExpandSz || v.type == kRegMultiSz;
-      std::snprintf(buf, sizeof buf, "hex(%x):", static_cast<unsigned>(v.type));
-      out += buf + hex_bytes(text ? wide_strings(v.data) : v.data, false, ",");
+  for (const auto& k : key.tree()) {
+    out += "[" + full_name(key.root(), k.path) + "]\r\n";
+    for (const auto& v : k.values) {
+      out += v.name.empty() ? "@" : reg_quoted(v.name);
+      out += "=";
+      char buf[16];
+      if (v.type == kRegSz && !v.data.empty() && v.data.back() == '\0' && v.data.find('\0') == v.data.size() - 1) {
+        out += reg_quoted(reg_sz_text(v.data));
+      } else if (v.type == kRegDword && v.data.size() == 4) {
+        std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(little_endian(v.data)));
+        out += buf;
+      } else if (v.type == kRegBinary) {
+        out += "hex:" + hex_bytes(v.data, false, ",");
+      } else {
+        const bool text = v.type == kRegSz || v.type == kRegExpandSz || v.type == kRegMultiSz;
+        std::snprintf(buf, sizeof buf, "hex(%x):", static_cast<unsigned>(v.type));
+        out += buf + hex_bytes(text ? wide_strings(v.data) : v.data, false, ",");
+      }
+      out += "\r\n";
     }
     out += "\r\n";
-  }
-  out += "\r\n";
-  for (const auto& sub : key.subkeys()) {
-    RegKey child;
-    if (reg_open_key(key.root(), key.path().empty() ? sub : key.path() + "\\" + sub, kKeyRead, child) == 0)
-      export_key(child, out);
   }
 }
 

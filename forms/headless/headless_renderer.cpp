@@ -32,6 +32,12 @@ struct Line {
   int entry = -1;  // list entry of select, click and dblclick
 };
 
+// A value as JSON writes it. Texts may hold bytes that are not UTF-8 (a command line can
+// hold anything): they show as U+FFFD rather than ending the run.
+std::string shown(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return {};
@@ -226,11 +232,11 @@ class HeadlessRenderer final : public Renderer {
   void event_recorded(const nlohmann::json& e) override {
     if (!narrate_) return;
     std::string kind = e.value("event", "");
-    auto s = [&](const char* key) { return e.contains(key) ? e[key].dump() : std::string("\"\""); };
+    auto s = [&](const char* key) { return e.contains(key) ? shown(e[key]) : std::string("\"\""); };
     if (kind == "show") {
       Form* f = find_form(e["form"].get<std::string>());
       std::printf("[window] %s %s\n", e["form"].get<std::string>().c_str(),
-                  f ? nlohmann::json(f->caption()).dump().c_str() : "");
+                  f ? shown(f->caption()).c_str() : "");
     } else if (kind == "unload") {
       std::printf("[closed] %s\n", e["form"].get<std::string>().c_str());
     } else if (kind == "msgbox") {
@@ -244,12 +250,12 @@ class HeadlessRenderer final : public Renderer {
       std::printf("[state] %s %s\n", e["form"].get<std::string>().c_str(), s("caption").c_str());
       for (auto& [name, c] : e["controls"].items()) {
         if (c.contains("visible") && !c["visible"].get<bool>()) continue;
-        std::string what = c.contains("caption") ? c["caption"].dump() : c.contains("text") ? c["text"].dump() : "";
+        std::string what = c.contains("caption") ? shown(c["caption"]) : c.contains("text") ? shown(c["text"]) : "";
         std::printf("  %s %s%s\n", name.c_str(), what.c_str(),
                     c.contains("enabled") && !c["enabled"].get<bool>() ? " (disabled)" : "");
       }
     } else {
-      std::printf("[%s] %s\n", kind.c_str(), e.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+      std::printf("[%s] %s\n", kind.c_str(), shown(e).c_str());
     }
     std::fflush(stdout);
   }

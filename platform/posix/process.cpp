@@ -28,6 +28,8 @@ namespace platform {
 
 namespace {
 
+constexpr size_t kMaxPath = 260;  // MAX_PATH, its terminating zero included
+
 bool is_file(const fs::path& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -221,7 +223,15 @@ std::string own_arguments(int argc, char** argv) {
     std::error_code ec;
     const fs::path self = fs::canonical("/proc/self/exe", ec);
     size_t first = std::string::npos;
+    size_t characters = 0;  // of text[b, i)
     for (size_t i = b; i <= text.size(); ++i) {
+      if (i > b && (static_cast<unsigned char>(text[i - 1]) & 0xC0) != 0x80) ++characters;
+      // Windows looks the program up in a MAX_PATH buffer: a longer name never names it.
+      // Stopping there also keeps a text of many blanks from costing a lookup per blank.
+      if (characters >= kMaxPath) {
+        if (first == std::string::npos) first = text.find_first_of(" \t", i);
+        break;
+      }
       if (i != text.size() && !blank(text[i])) continue;
       if (first == std::string::npos) first = i;
       const auto program = find_program(std::string_view(text).substr(b, i - b));

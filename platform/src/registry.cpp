@@ -135,8 +135,9 @@ std::vector<std::string> RegKey::subkeys() const {
   std::vector<std::string> out;
   if (!open_) return out;
   detail::Hive hive = load(root_);
-  if (!hive.find(to_ansi(path_))) return out;
-  for (const auto& name : hive.children(to_ansi(path_))) out.push_back(from_ansi(name));
+  const detail::HiveKey* key = hive.find(to_ansi(path_));
+  if (!key) return out;
+  for (const detail::HiveKey* child : hive.children(*key)) out.push_back(from_ansi(child->name));
   return out;
 }
 
@@ -149,6 +150,26 @@ std::vector<RegValue> RegKey::values() const {
   return out;
 }
 
+std::vector<RegTreeKey> RegKey::tree() const {
+  std::vector<RegTreeKey> out;
+  if (!open_) return out;
+  detail::Hive hive = load(root_);
+  const detail::HiveKey* top = hive.find(to_ansi(path_));
+  if (!top) return out;
+  // Depth first: a key, then each key below it with everything below that one.
+  std::vector<const detail::HiveKey*> pending{top};
+  while (!pending.empty()) {
+    const detail::HiveKey* key = pending.back();
+    pending.pop_back();
+    RegTreeKey& entry = out.emplace_back();
+    entry.path = from_ansi(hive.path_of(*key));
+    for (const auto& v : key->values) entry.values.push_back(RegValue{from_ansi(v.name), v.type, v.data});
+    const auto below = hive.children(*key);
+    pending.insert(pending.end(), below.rbegin(), below.rend());
+  }
+  return out;
+}
+
 long reg_open_key(RegRoot root, std::string_view subkey, uint32_t access, RegKey& out) {
   out.close();
   if (refused(root, access)) return kErrorAccessDenied;
@@ -156,7 +177,7 @@ long reg_open_key(RegRoot root, std::string_view subkey, uint32_t access, RegKey
   const detail::HiveKey* key = hive.find(to_ansi(subkey));
   if (!key) return kErrorFileNotFound;
   out.root_ = root;
-  out.path_ = from_ansi(key->path);
+  out.path_ = from_ansi(hive.path_of(*key));
   out.access_ = access;
   out.open_ = true;
   return 0;
@@ -166,18 +187,22 @@ long reg_create_key(RegRoot root, std::string_view subkey, uint32_t access, RegK
   out.close();
   if (refused(root, access)) return kErrorAccessDenied;
   const std::string path = to_ansi(subkey);
+  // Windows refuses a name over 255 characters or a key more than 512 levels deep.
+  if (!detail::key_path_allowed(path)) return kErrorInvalidParameter;
   std::string created;
   long status = 0;
   {
     detail::Hive hive = load(root);
-    if (const detail::HiveKey* key = hive.find(path)) created = key->path;
+    if (const detail::HiveKey* key = hive.find(path)) created = hive.path_of(*key);
   }
   if (created.empty() && !detail::normalize_key_path(path).empty()) {
     // Creating a key below HKEY_LOCAL_MACHINE is itself a change the user may lack.
     if (root == RegRoot::LocalMachine && !user_is_admin()) return kErrorAccessDenied;
     status = modify(root, [&](detail::Hive& hive, bool& changed) -> long {
       changed = hive.find(path) == nullptr;
-      created = hive.ensure(path).path;
+      const detail::HiveKey* key = hive.ensure(path);
+      if (!key) return kErrorInvalidParameter;
+      created = hive.path_of(*key);
       return 0;
     });
   }

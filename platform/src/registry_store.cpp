@@ -51,10 +51,19 @@ std::string unescape(std::string_view s) {
   return out;
 }
 
-std::string_view parent_of(std::string_view path) {
-  const size_t slash = path.rfind('\\');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+// Calls `each` with every component of a key path in turn, skipping empty ones.
+template <typename Each>
+void for_each_component(std::string_view path, Each each) {
+  while (!path.empty()) {
+    const size_t slash = path.find('\\');
+    const std::string_view part = path.substr(0, slash);
+    if (!part.empty()) each(part);
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
 }
+
+constexpr size_t kNone = static_cast<size_t>(-1);
 
 }  // namespace
 
@@ -64,95 +73,106 @@ HiveValue* HiveKey::find_value(std::string_view name) {
   return nullptr;
 }
 
-Hive::Hive() {
-  keys_.push_back(HiveKey{});
-  index_.emplace("", 0);
+bool key_path_allowed(std::string_view path) {
+  size_t depth = 0;
+  bool allowed = true;
+  for_each_component(path, [&](std::string_view part) {
+    if (part.size() > kMaxKeyNameLength || ++depth > kMaxKeyDepth) allowed = false;
+  });
+  return allowed;
 }
+
+Hive::Hive() { keys_.push_back(HiveKey{}); }
 
 std::string normalize_key_path(std::string_view path) {
   std::string out;
-  while (!path.empty()) {
-    const size_t slash = path.find('\\');
-    const std::string_view part = path.substr(0, slash);
-    if (!part.empty()) {
-      if (!out.empty()) out += '\\';
-      out += part;
+  for_each_component(path, [&](std::string_view part) {
+    if (!out.empty()) out += '\\';
+    out += part;
+  });
+  return out;
+}
+
+size_t Hive::index_of(std::string_view path) const {
+  size_t at = 0;  // the root
+  for_each_component(path, [&](std::string_view part) {
+    if (at == kNone) return;
+    const auto& below = keys_[at].children;
+    const auto it = below.find(ansi_bytes_upper(part));
+    at = it == below.end() ? kNone : it->second;
+  });
+  return at;
+}
+
+HiveKey* Hive::find(std::string_view path) {
+  const size_t at = index_of(path);
+  return at == kNone ? nullptr : &keys_[at];
+}
+
+HiveKey* Hive::ensure(std::string_view path) {
+  if (!key_path_allowed(path)) return nullptr;
+  size_t at = 0;
+  for_each_component(path, [&](std::string_view part) {
+    std::string upper = ansi_bytes_upper(part);
+    const auto it = keys_[at].children.find(upper);
+    if (it != keys_[at].children.end()) {
+      at = it->second;
+      return;
     }
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
+    const size_t added = keys_.size();
+    keys_[at].children.emplace(std::move(upper), added);
+    keys_.push_back(HiveKey{std::string(part), at, {}, {}});
+    at = added;
+  });
+  return &keys_[at];
+}
+
+bool Hive::erase_tree(std::string_view path) {
+  const size_t top = index_of(path);
+  if (top == kNone || top == 0) return false;
+  keys_[keys_[top].parent].children.erase(ansi_bytes_upper(keys_[top].name));
+  // Parents come first, so one pass finds everything below `top`.
+  std::vector<bool> gone(keys_.size(), false);
+  gone[top] = true;
+  for (size_t i = top + 1; i < keys_.size(); ++i) gone[i] = gone[keys_[i].parent];
+  std::vector<size_t> moved(keys_.size(), kNone);
+  size_t kept = 0;
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (gone[i]) continue;
+    moved[i] = kept;
+    if (kept != i) keys_[kept] = std::move(keys_[i]);
+    keys_[kept].parent = moved[keys_[kept].parent];
+    ++kept;
+  }
+  keys_.resize(kept);
+  for (auto& k : keys_)
+    for (auto& [name, child] : k.children) child = moved[child];
+  return true;
+}
+
+std::vector<const HiveKey*> Hive::children(const HiveKey& key) const {
+  std::vector<std::pair<std::string_view, size_t>> sorted(key.children.begin(), key.children.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<const HiveKey*> out;
+  out.reserve(sorted.size());
+  for (const auto& [upper, at] : sorted) out.push_back(&keys_[at]);
+  return out;
+}
+
+std::string Hive::path_of(const HiveKey& key) const {
+  std::vector<const HiveKey*> chain;
+  for (const HiveKey* k = &key; k != &keys_[0]; k = &keys_[k->parent]) chain.push_back(k);
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it != chain.rbegin()) out += '\\';
+    out += (*it)->name;
   }
   return out;
 }
 
-HiveKey* Hive::find(std::string_view path) {
-  const auto it = index_.find(ansi_bytes_upper(normalize_key_path(path)));
-  return it == index_.end() ? nullptr : &keys_[it->second];
-}
-
-HiveKey& Hive::ensure(std::string_view path) {
-  const std::string norm = normalize_key_path(path);
-  size_t at = 0;  // the root
-  std::string built;
-  size_t pos = 0;
-  while (pos < norm.size()) {
-    size_t slash = norm.find('\\', pos);
-    if (slash == std::string::npos) slash = norm.size();
-    const std::string_view part = std::string_view(norm).substr(pos, slash - pos);
-    std::string candidate = built.empty() ? std::string(part) : built + "\\" + std::string(part);
-    const std::string upper = ansi_bytes_upper(candidate);
-    const auto it = index_.find(upper);
-    if (it != index_.end()) {
-      at = it->second;
-    } else {
-      keys_.push_back(HiveKey{candidate, {}});
-      at = keys_.size() - 1;
-      index_.emplace(upper, at);
-    }
-    built = keys_[at].path;
-    pos = slash + 1;
-  }
-  return keys_[at];
-}
-
-bool Hive::erase_tree(std::string_view path) {
-  const std::string upper = ansi_bytes_upper(normalize_key_path(path));
-  if (upper.empty() || !index_.count(upper)) return false;
-  const std::string prefix = upper + "\\";
-  std::erase_if(keys_, [&](const HiveKey& k) {
-    const std::string u = ansi_bytes_upper(k.path);
-    return u == upper || u.starts_with(prefix);
-  });
-  reindex();
-  return true;
-}
-
-std::vector<std::string> Hive::children(std::string_view path) const {
-  const std::string parent = ansi_bytes_upper(normalize_key_path(path));
-  std::vector<std::string> names;
-  for (const auto& k : keys_) {
-    if (k.path.empty()) continue;
-    if (ansi_bytes_upper(parent_of(k.path)) != parent) continue;
-    const size_t slash = k.path.rfind('\\');
-    names.push_back(slash == std::string::npos ? k.path : k.path.substr(slash + 1));
-  }
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return ansi_bytes_upper(a) < ansi_bytes_upper(b); });
-  return names;
-}
-
-void Hive::reindex() {
-  index_.clear();
-  for (size_t i = 0; i < keys_.size(); ++i) index_.emplace(ansi_bytes_upper(keys_[i].path), i);
-  if (!index_.count("")) {
-    keys_.insert(keys_.begin(), HiveKey{});
-    reindex();
-  }
-}
-
 Hive Hive::parse(std::string_view text) {
   Hive hive;
-  HiveKey* current = &hive.keys_[0];
-  size_t current_index = 0;
+  size_t current = 0;  // the key that the value lines below belong to
   // Upper-cased value names already read, per key: the first of two wins.
   std::unordered_map<size_t, std::unordered_set<std::string>> seen;
   while (!text.empty()) {
@@ -163,14 +183,10 @@ Hive Hive::parse(std::string_view text) {
     if (line.empty()) continue;
     if (line.front() == '[') {
       const size_t close = line.rfind(']');
-      if (close == std::string_view::npos) {
-        current = nullptr;  // values below a damaged key line have no home
-        continue;
-      }
-      hive.ensure(unescape(line.substr(1, close - 1)));
-      current_index = hive.index_.at(ansi_bytes_upper(normalize_key_path(unescape(line.substr(1, close - 1)))));
-      current = &hive.keys_[current_index];
-    } else if (line.front() == '"' && current) {
+      // Values below a damaged key line, or below a key Windows could not hold, have no home.
+      const HiveKey* key = close == std::string_view::npos ? nullptr : hive.ensure(unescape(line.substr(1, close - 1)));
+      current = key ? static_cast<size_t>(key - hive.keys_.data()) : kNone;
+    } else if (line.front() == '"' && current != kNone) {
       const size_t close = line.find('"', 1);
       if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != '=') continue;
       const std::string_view rest = line.substr(close + 2);
@@ -184,11 +200,10 @@ Hive Hive::parse(std::string_view text) {
       }
       if (!digits || type > 0xFFFFFFFFu) continue;
       std::string name = unescape(line.substr(1, close - 1));
-      if (!seen[current_index].insert(ansi_bytes_upper(name)).second) continue;
-      current->values.push_back(HiveValue{std::move(name), static_cast<uint32_t>(type), unescape(rest.substr(colon + 1))});
+      if (!seen[current].insert(ansi_bytes_upper(name)).second) continue;
+      hive.keys_[current].values.push_back(
+          HiveValue{std::move(name), static_cast<uint32_t>(type), unescape(rest.substr(colon + 1))});
     }
-    // ensure() may have grown the vector; keep pointing at the right key.
-    if (current) current = &hive.keys_[current_index];
   }
   return hive;
 }
@@ -196,9 +211,9 @@ Hive Hive::parse(std::string_view text) {
 std::string Hive::serialize() const {
   std::string out(kHeader);
   for (const auto& k : keys_) {
-    if (k.path.empty() && k.values.empty()) continue;
+    if (&k == &keys_[0] && k.values.empty()) continue;
     out += '[';
-    escape(out, k.path);
+    escape(out, path_of(k));
     out += "]\n";
     for (const auto& v : k.values) {
       out += '"';

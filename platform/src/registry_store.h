@@ -28,11 +28,21 @@ struct HiveValue {
 };
 
 struct HiveKey {
-  std::string path;  // Windows-1252, components joined by '\', "" for the root
+  std::string name;  // Windows-1252, the case it was created with; "" for the root
+  size_t parent = 0;  // the root is its own parent
   std::vector<HiveValue> values;
+  std::unordered_map<std::string, size_t> children;  // upper-cased name -> key
   HiveValue* find_value(std::string_view name);
 };
 
+// What Windows accepts below a root: names of at most 255 characters, at most 512 levels.
+constexpr size_t kMaxKeyNameLength = 255;
+constexpr size_t kMaxKeyDepth = 512;
+bool key_path_allowed(std::string_view ansi_path);
+
+// Keys form a tree: each knows its name and its parent, never its whole path, so that
+// reading and looking up stay linear in the length of the text however deep keys go.
+// A key always comes after its parent in keys().
 class Hive {
  public:
   Hive();
@@ -41,17 +51,19 @@ class Hive {
 
   HiveKey* find(std::string_view path);
   // Creates the key and the keys above it; existing keys keep their case.
-  HiveKey& ensure(std::string_view path);
+  // Null when the path breaks Windows' limits.
+  HiveKey* ensure(std::string_view path);
   // Removes the key and everything below it; false when it does not exist.
   bool erase_tree(std::string_view path);
-  // Names of the keys right below `path`, sorted without regard to case.
-  std::vector<std::string> children(std::string_view path) const;
+  // Keys right below `key`, sorted by name without regard to case.
+  std::vector<const HiveKey*> children(const HiveKey& key) const;
+  // Components joined by '\', "" for the root.
+  std::string path_of(const HiveKey& key) const;
   const std::vector<HiveKey>& keys() const { return keys_; }
 
  private:
-  void reindex();
+  size_t index_of(std::string_view path) const;
   std::vector<HiveKey> keys_;
-  std::unordered_map<std::string, size_t> index_;  // upper-cased path -> key
 };
 
 // Splits on '\', drops empty components (a leading or doubled backslash).

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "depart.h"
@@ -158,6 +160,21 @@ TEST_F(Programme, ManuelDuringAnUnattendedCensusEndsInTheReview) {
   EXPECT_TRUE(c["bEffacer"]["visible"]);
   EXPECT_TRUE(c["bAnn"]["visible"]);
   EXPECT_EQ(FichiersArbre(), 60);
+}
+
+TEST_F(Programme, ParameterThatIsNotUtf8IsToldOnStandardOutput) {
+  // Started from a shell with a Windows-1252 "é", no script and no transcript: the
+  // readable account shows what it cannot spell as U+FFFD.
+  const fs::path sortie = dossier_ / "sortie.txt";
+  const std::string ligne = "QUELVO_MACHINE='" + machine_.string() + "' QUELVO_UI=headless timeout 120 '" +
+                            (fs::path(QUELVO_BIN_DIR) / "clean").string() + "' '/caf\xE9' >'" + sortie.string() +
+                            "' 2>&1";
+  const int status = std::system(ligne.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(sortie, std::ios::binary);
+  const std::string texte((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(texte.find("\"Je ne comprend pas le paramètre \\\"/caf\uFFFD\\\" !"), std::string::npos) << texte;
 }
 
 }  // namespace

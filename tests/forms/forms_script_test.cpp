@@ -59,6 +59,35 @@ TEST(ScriptRoundTrip, ReadableAccountWithoutTranscript) {
   EXPECT_NE(out.find("[closed] Demo"), std::string::npos) << out;
 }
 
+TEST(ScriptRoundTrip, TextsThatAreNotUtf8ShowReplacedAndNeverStopTheRun) {
+  // Bytes of another code page, as a command line can bring them in.
+  const std::string script =
+      "type tName caf\xE9\n"
+      "dump\n"
+      "answer Yes\n"
+      "answer text:\xE9t\xE9\n"
+      "click bAsk\n"
+      "dump\n";
+  for (const bool transcript : {false, true}) {
+    Scratch s;
+    s.use_script(script);
+    if (!transcript) unsetenv("QUELVO_TRANSCRIPT");
+    EXPECT_EQ(run_demo(s), 0) << slurp(s.dir() / "err");
+    if (transcript) {
+      const auto dumps = s.events("dump");
+      ASSERT_EQ(dumps.size(), 2u);
+      EXPECT_EQ(dumps[0]["controls"]["tName"]["text"], "caf\uFFFD");
+      EXPECT_EQ(s.events("inputbox").at(0)["answer"], "\uFFFDt\uFFFD");
+      EXPECT_EQ(dumps[1]["controls"]["tName"]["text"], "\uFFFDt\uFFFD");
+    } else {
+      const std::string out = slurp(s.dir() / "out");
+      EXPECT_NE(out.find("  tName \"caf\uFFFD\"\n"), std::string::npos) << out;
+      EXPECT_NE(out.find("-> \"\uFFFDt\uFFFD\"\n"), std::string::npos) << out;
+      EXPECT_NE(out.find("  tName \"\uFFFDt\uFFFD\"\n"), std::string::npos) << out;
+    }
+  }
+}
+
 TEST(ScriptRoundTrip, BadLineStopsWithAMessage) {
   struct Case {
     const char* script;

@@ -186,9 +186,15 @@ TEST_F(ProcessTest, ArgumentsAreWhatFollowsTheProgram) {
   const fs::path installed = drive('C') / "Program Files" / "Quelvo" / "clean.exe";
   fs::create_directories(installed.parent_path());
   fs::create_symlink(fs::canonical("/proc/self/exe"), installed);
+  // Installed where Windows could not start it: its path passes MAX_PATH.
+  const std::string far = "C:\\Program Files\\" + std::string(250, 'f') + "\\clean.exe";
+  const fs::path far_installed = drive('C') / "Program Files" / std::string(250, 'f') / "clean.exe";
+  fs::create_directories(far_installed.parent_path());
+  fs::create_symlink(fs::canonical("/proc/self/exe"), far_installed);
+  const std::string blanks(30000, ' ');
   struct Case {
-    const char* command;
-    const char* arguments;
+    std::string command;
+    std::string arguments;
   };
   const Case cases[] = {
       {"\"c:\\a b.exe\"  /AUTO", "/AUTO"},
@@ -197,12 +203,17 @@ TEST_F(ProcessTest, ArgumentsAreWhatFollowsTheProgram) {
       {"C:\\Program Files\\Quelvo\\clean /SYM", "/SYM"},
       {"\"c:\\tavelo\\Revampo.exe\" \"c:\\new.exe\" \"c:\\old.exe\"", "\"c:\\new.exe\" \"c:\\old.exe\""},
       {"c:\\tavelo\\clean.exe", ""},
+      {"C:\\Program Files\\Quelvo\\clean.exe" + blanks + "/AUTO" + blanks, "/AUTO" + blanks},
+      {"c:\\absent\\clean.exe" + blanks + "\"c:\\new.exe\"", "\"c:\\new.exe\""},
+      {"c:\\absent" + blanks + "x" + blanks + "y", "x" + blanks + "y"},
+      {blanks + "\"c:\\a b.exe\"" + blanks + "/SYM", "/SYM"},
+      {far + " /AUTO", "Files\\" + std::string(250, 'f') + "\\clean.exe /AUTO"},
   };
   char a0[] = "prog", a1[] = "x";
   char* argv[] = {a0, a1, nullptr};
   for (const auto& c : cases) {
-    setenv("QUELVO_CMDLINE", c.command, 1);
-    EXPECT_EQ(own_arguments(2, argv), c.arguments) << c.command;
+    setenv("QUELVO_CMDLINE", c.command.c_str(), 1);
+    EXPECT_EQ(own_arguments(2, argv), c.arguments) << c.command.substr(0, 80);
     EXPECT_EQ(getenv("QUELVO_CMDLINE"), nullptr);
   }
   EXPECT_EQ(own_arguments(2, argv), "x");  // started from a shell: its arguments as given

@@ -121,12 +121,33 @@ TEST_F(RegTool, ErrorsAndExitCodes) {
       {{"query", "HKCR\\Software"}, 1, "ERROR: Invalid key name.\nType \"REG QUERY /?\" for usage.\n"},
       {{"query"}, 1, "ERROR: Invalid syntax.\nType \"REG QUERY /?\" for usage.\n"},
       {{"frobnicate"}, 1, "ERROR: Invalid syntax.\nType \"REG /?\" for usage.\n"},
+      {{"add", "HKCU\\Software\\" + std::string(256, 'n'), "/f"}, 1, "ERROR: The parameter is incorrect.\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = reg(c.args);
     EXPECT_EQ(r.rc, c.rc) << c.args[0];
     EXPECT_EQ(r.err, c.err) << c.args[0];
   }
+}
+
+TEST_F(RegTool, DeepestKeysQueryAndExportWhole) {
+  // 512 levels, each with a value; a deeper line that Windows could not hold is left out.
+  std::string text = "QUELVO REGISTRY 1\n", path = "Software\\Deep", listing = "\n", exported;
+  for (int level = 2; level <= 512; ++level) {
+    if (level > 2) path += "\\k";
+    text += "[" + path + "]\n\"v\"=1:" + std::to_string(level) + "%00\n";
+    listing += "HKEY_CURRENT_USER\\" + path + "\n    v    REG_SZ    " + std::to_string(level) + "\n\n";
+    exported += "[HKEY_CURRENT_USER\\" + path + "]\r\n\"v\"=\"" + std::to_string(level) + "\"\r\n\r\n";
+  }
+  text += "[" + path + "\\k]\n\"v\"=1:513%00\n";
+  write(root_ / "registry" / "HKCU.reg", text);
+  EXPECT_EQ(reg({"query", "HKCU\\Software\\Deep", "/s"}).out, listing);
+  const std::string file = (root_ / "deep.reg").string();
+  ASSERT_EQ(reg({"export", "HKCU\\Software\\Deep", file}).out, kOk);
+  const std::string wide = read(file);
+  std::string narrow;  // the export is UTF-16 and here all ASCII
+  for (size_t i = 2; i + 1 < wide.size(); i += 2) narrow += wide[i];
+  EXPECT_EQ(narrow, "Windows Registry Editor Version 5.00\r\n\r\n" + exported);
 }
 
 TEST_F(RegTool, DeleteValuesAndKeys) {

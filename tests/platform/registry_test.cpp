@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,118 @@ TEST_F(Registry, EmptyMachineHasEmptyStores) {
   ASSERT_EQ(reg_open_key(kCU, "", kKeyRead, root), 0);
   EXPECT_TRUE(root.subkeys().empty());
   EXPECT_FALSE(std::filesystem::exists(hive(kCU)));  // reading creates nothing
+}
+
+std::string repeat(const std::string& text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// `levels` components named `name`, joined by backslashes.
+std::string deep_path(size_t levels, const std::string& name = "k") {
+  std::string path = name;
+  for (size_t i = 1; i < levels; ++i) path += "\\" + name;
+  return path;
+}
+
+TEST_F(Registry, NamesAndDepthWindowsRefuses) {
+  struct Case {
+    std::string path;
+    long status;
+  };
+  const Case cases[] = {
+      {"Software\\" + std::string(255, 'n'), 0},
+      {"Software\\" + std::string(256, 'n'), kErrorInvalidParameter},
+      {"Software\\" + std::string(300, 'n') + "\\Below", kErrorInvalidParameter},
+      {"Software\\" + repeat("é", 255), 0},  // characters count, not UTF-8 bytes
+      {"Software\\" + repeat("é", 256), kErrorInvalidParameter},
+      {deep_path(512, "a"), 0},
+      {deep_path(513, "b"), kErrorInvalidParameter},
+      {deep_path(4000, "c"), kErrorInvalidParameter},
+      {"Software\\\\\\Below\\", 0},  // empty components are no levels
+  };
+  for (const auto& c : cases) {
+    RegKey key;
+    EXPECT_EQ(reg_create_key(kCU, c.path, kKeyAllAccess0x3F, key), c.status) << c.path.size();
+    EXPECT_EQ(key.valid(), c.status == 0) << c.path.size();
+    RegKey opened;
+    EXPECT_EQ(reg_open_key(kCU, c.path, kKeyRead, opened), c.status == 0 ? 0 : static_cast<long>(kErrorFileNotFound))
+        << c.path.size();
+  }
+  // A refused key leaves none of the keys above it behind.
+  RegKey top;
+  EXPECT_EQ(reg_open_key(kCU, "b", kKeyRead, top), static_cast<long>(kErrorFileNotFound));
+  EXPECT_EQ(reg_open_key(kCU, "c", kKeyRead, top), static_cast<long>(kErrorFileNotFound));
+  ASSERT_EQ(reg_open_key(kCU, deep_path(512, "a"), kKeyRead, top), 0);
+  EXPECT_EQ(top.path(), deep_path(512, "a"));
+}
+
+TEST_F(Registry, StoreWithKeysWindowsCannotHoldReadsTheRest) {
+  // Keys written by hand or by an older store: each such key line is skipped, with
+  // the values below it; the keys above it come only from lines of their own.
+  std::filesystem::create_directories(hive(kCU).parent_path());
+  write(hive(kCU), "QUELVO REGISTRY 1\n"
+                   "[Software\\Good]\n\"ok\"=1:fine%00\n"
+                   "[" + deep_path(4000, "deep") + "]\n\"lost\"=1:x%00\n"
+                   "[" + deep_path(20000, "a") + "]\n"
+                   "[Software\\" + std::string(256, 'n') + "]\n\"lost\"=1:x%00\n"
+                   "[" + deep_path(512, "z") + "]\n\"last\"=1:512%00\n"
+                   "[" + deep_path(513, "z") + "]\n\"lost\"=1:x%00\n"
+                   "[Software\\After]\n\"ok\"=1:after%00\n");
+  RegKey key;
+  ASSERT_EQ(reg_open_key(kCU, "Software\\Good", kKeyRead, key), 0);
+  EXPECT_EQ(text_of(key, "ok"), "fine");
+  ASSERT_EQ(reg_open_key(kCU, "Software\\After", kKeyRead, key), 0);
+  EXPECT_EQ(text_of(key, "ok"), "after");
+  ASSERT_EQ(reg_open_key(kCU, deep_path(512, "z"), kKeyRead, key), 0);
+  EXPECT_EQ(text_of(key, "last"), "512");
+  EXPECT_TRUE(key.subkeys().empty());
+  for (const std::string& absent : {std::string("deep"), std::string("a"), "Software\\" + std::string(256, 'n')})
+    EXPECT_EQ(reg_open_key(kCU, absent, kKeyRead, key), static_cast<long>(kErrorFileNotFound)) << absent.size();
+  RegKey software;
+  ASSERT_EQ(reg_open_key(kCU, "Software", kKeyRead, software), 0);
+  EXPECT_EQ(software.subkeys(), (std::vector<std::string>{"After", "Good"}));
+  // The next write leaves them out of the store.
+  RegKey w;
+  ASSERT_EQ(reg_create_key(kCU, "Software\\Good", kKeyAllAccess0x3F, w), 0);
+  ASSERT_EQ(w.set("new", kRegSz, reg_sz_bytes("1")), 0);
+  const std::string stored = read(hive(kCU));
+  EXPECT_EQ(stored.find("deep\\deep"), std::string::npos);
+  EXPECT_EQ(stored.find("lost"), std::string::npos);
+  EXPECT_NE(stored.find("\"last\"=1:512%00"), std::string::npos);
+}
+
+TEST_F(Registry, TreeListsEachKeyBeforeTheKeysBelowIt) {
+  const std::vector<std::string> made = {"Software\\T\\zeta\\Z1", "Software\\T\\Alpha\\deep", "Software\\T\\beta",
+                                         "Software\\Gone\\X",         "Software\\T\\Alpha\\Card", "Software\\Tx"};
+  for (const auto& path : made) {
+    RegKey k;
+    ASSERT_EQ(reg_create_key(kCU, path, kKeyAllAccess0x3F, k), 0) << path;
+    ASSERT_EQ(k.set("at", kRegSz, reg_sz_bytes(path)), 0);
+  }
+  // Taking a tree out of the middle of the store leaves the keys made after it whole.
+  ASSERT_EQ(reg_delete_tree(kCU, "Software\\Gone"), 0);
+  RegKey t;
+  ASSERT_EQ(reg_open_key(kCU, "software\\t", kKeyRead, t), 0);
+  std::vector<std::string> listed;
+  for (const auto& k : t.tree()) {
+    listed.push_back(k.path);
+    if (std::find(made.begin(), made.end(), k.path) == made.end()) {
+      EXPECT_TRUE(k.values.empty()) << k.path;  // made on the way to a key below it
+    } else {
+      ASSERT_EQ(k.values.size(), 1u) << k.path;
+      EXPECT_EQ(reg_sz_text(k.values[0].data), k.path);
+    }
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"Software\\T", "Software\\T\\Alpha", "Software\\T\\Alpha\\Card",
+                                              "Software\\T\\Alpha\\deep", "Software\\T\\beta", "Software\\T\\zeta",
+                                              "Software\\T\\zeta\\Z1"}));
+  RegKey root;
+  ASSERT_EQ(reg_open_key(kCU, "", kKeyRead, root), 0);
+  EXPECT_EQ(root.tree().size(), 10u);  // the root, Software, Tx and the seven above
+  RegKey closed;
+  EXPECT_TRUE(closed.tree().empty());
 }
 
 // Two processes add 1,000 values each to one hive while this one reads it.

@@ -13,8 +13,9 @@ using revampo::ArgumentsDecoupe;
 using Table = std::vector<std::string>;
 
 TEST(ArgumentsDecoupe, CutsLowersAndDropsSlashes) {
+  const std::string blanks(30000, ' ');
   struct Case {
-    const char* text;
+    std::string text;
     int maximum;
     Table expected;
   };
@@ -29,13 +30,15 @@ TEST(ArgumentsDecoupe, CutsLowersAndDropsSlashes) {
       {"  -help  ", 10, {"", "-help"}},
       {"1 2 3 4 5 6 7 8 9 10 11 12", 10, {"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
       {"a b c", 2, {"", "a", "b"}},
+      {blanks + "/-KILL" + blanks + "/c:\\x.txt" + blanks, 10, {"", "-kill", "c:\\x.txt"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ArgumentsDecoupe(c.text, c.maximum), c.expected) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(ArgumentsDecoupe(c.text, c.maximum), c.expected) << c.text.substr(0, 40);
 }
 
 TEST(RemplacementDecoupe, TwoQuotedPathsThenTheRest) {
+  const std::string blanks(30000, ' ');
   struct Case {
-    const char* text;
+    std::string text;
     bool valid;
     const char* source;
     const char* cible;
@@ -51,14 +54,17 @@ TEST(RemplacementDecoupe, TwoQuotedPathsThenTheRest) {
       {"\"\" \"c:\\b.exe\"", false, "", "", ""},
       {"\"c:\\a.exe\" \"\"", false, "", "", ""},
       {"", false, "", "", ""},
+      {blanks + "\"c:\\a.exe\"" + blanks + "\"c:\\b.exe\"" + blanks + "/AUTO" + blanks, true, "c:\\a.exe", "c:\\b.exe",
+       "/AUTO"},
   };
   for (const auto& c : cases) {
     const auto r = revampo::RemplacementDecoupe(c.text);
-    ASSERT_EQ(r.has_value(), c.valid) << c.text;
+    const std::string shown = c.text.substr(0, 40);
+    ASSERT_EQ(r.has_value(), c.valid) << shown;
     if (!r) continue;
-    EXPECT_EQ(r->source, c.source) << c.text;
-    EXPECT_EQ(r->cible, c.cible) << c.text;
-    EXPECT_EQ(r->restants, c.restants) << c.text;
+    EXPECT_EQ(r->source, c.source) << shown;
+    EXPECT_EQ(r->cible, c.cible) << shown;
+    EXPECT_EQ(r->restants, c.restants) << shown;
   }
 }
 
@@ -171,6 +177,14 @@ TEST_F(Revampo, ReplacesAndRestartsWithTheFurtherArguments) {
   EXPECT_EQ(d["controls"]["E(0)"]["forecolor"], 255);
   EXPECT_EQ(d["vars"]["ArgumentsRestants"], "/AUTO");
   EXPECT_EQ(forms::ScreenMousePointer(), forms::vbDefault);
+}
+
+TEST_F(Revampo, CommandTextOfManyBlanksReplacesAsUsual) {
+  old_and_new();
+  const std::string blanks(30000, ' ');
+  EXPECT_EQ(revampo(blanks + "\"C:\\import\\prog.exe\"" + blanks + "\"C:\\app\\prog.exe\"" + blanks + "/AUTO" + blanks), 0);
+  EXPECT_EQ(read("C:\\app\\prog.exe"), "new version, longer");
+  EXPECT_EQ(starts(), std::vector<std::string>{"\"C:\\app\\prog.exe\" /AUTO"});
 }
 
 TEST_F(Revampo, MissingDestinationIsCreated) {

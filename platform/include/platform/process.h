@@ -25,7 +25,7 @@ std::string own_command_text(int argc, char** argv);
 // What follows the program in this process's command text (the programs' Command$):
 // QUELVO_CMDLINE without the program that heads it, else the arguments joined by single
 // blanks. An unquoted program path that holds blanks ends where it names this program, as
-// the start read it. QUELVO_CMDLINE is removed once read.
+// the start read it (within MAX_PATH characters). QUELVO_CMDLINE is removed once read.
 std::string own_arguments(int argc, char** argv);
 
 // Single-instance flag per program and machine: true when another running process of

@@ -38,6 +38,12 @@ struct RegValue {
   std::string data;        // raw bytes as stored (REG_SZ: Windows-1252 with its terminating zero)
 };
 
+// A key and its values as one reading of the store found them.
+struct RegTreeKey {
+  std::string path;  // UTF-8, as created, "" for the root
+  std::vector<RegValue> values;
+};
+
 class RegKey {
  public:
   RegKey() = default;
@@ -58,6 +64,9 @@ class RegKey {
   long delete_value(std::string_view value_name);
   std::vector<std::string> subkeys() const;     // names as created
   std::vector<RegValue> values() const;
+  // This key and every key below it from a single reading of the store: each key
+  // before the keys below it, sub-keys in the order subkeys() gives.
+  std::vector<RegTreeKey> tree() const;
 
   RegRoot root() const { return root_; }
   const std::string& path() const { return path_; }
