@@ -9,7 +9,8 @@ FHelp::FHelp() : forms::Form("F_Help") {
   set_border_style(forms::BorderStyle::FixedSingle);
   set_min_button(false);
   set_max_button(false);
-  move(0, 0, 7965, 6060);
+  // The design's size is the client area's: bOk ends at 6015 twips.
+  set_client_size(7965, 6060);
   forms::Control& t = add(forms::Kind::TextBox, "t");
   t.move(0, 0, 7935, 5535);
   t.set_multi_line(true);

@@ -205,11 +205,17 @@ bool show_input_box(const std::string& prompt, const std::string& title, const s
   fl_open_display();
   int width = scaled(360), height = scaled(150);
   int margin = scaled(10), bw = scaled(75), bh = scaled(23);
+  // A long prompt makes the box taller rather than disappear under the text field.
+  const std::string shown = label_text(to_widget_text(prompt));
+  fl_font(dialog_font, font_size());
+  int tw = width - 3 * margin - bw - 6, th = 0;  // Fl_Box keeps 3 pixels each side
+  fl_measure(shown.c_str(), tw, th, 1);
+  height = std::max(height, th + 3 * margin + bh);
   Fl_Group::current(nullptr);
   Dialog dialog(width, height, title);
   dialog.color(fl_rgb_color(192, 192, 192));
   auto* body = new Fl_Box(margin, margin, width - 3 * margin - bw, height - 3 * margin - bh);
-  body->copy_label(label_text(to_widget_text(prompt)).c_str());
+  body->copy_label(shown.c_str());
   body->labelfont(dialog_font);
   body->labelsize(font_size());
   body->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "fonts.h"
 #include "forms/fltk.h"
 #include "forms/runtime.h"
 #include "platform/events.h"
@@ -24,21 +25,6 @@ namespace {
 Fl_Color colour(int32_t c) {
   uint32_t rgb = colour_rgb(c);
   return fl_rgb_color(static_cast<uchar>(rgb >> 16), static_cast<uchar>(rgb >> 8), static_cast<uchar>(rgb));
-}
-
-bool is_monospace(const std::string& name) {
-  std::string lower;
-  for (char ch : name) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
-  return lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos ||
-         lower.find("fixedsys") != std::string::npos || lower.find("console") != std::string::npos;
-}
-
-// Verdana and MS Sans Serif are drawn with DejaVu Sans (Verdana's wide, open shapes are
-// its closest free match); fixed-pitch fonts with FLTK's courier.
-Fl_Font font_face(const Font& font) {
-  int style = (font.bold ? 1 : 0) + (font.italic ? 2 : 0);
-  if (is_monospace(font.name)) return FL_COURIER + style;
-  return FL_FREE_FONT + style;
 }
 
 long long steady_ns() {
@@ -57,13 +43,10 @@ class FltkRenderer final : public Renderer {
   FltkRenderer() {
     clear_end();
     fl_register_images();
-    Fl::set_font(FL_FREE_FONT, " DejaVu Sans");
-    Fl::set_font(static_cast<Fl_Font>(FL_FREE_FONT + 1), "BDejaVu Sans");
-    Fl::set_font(static_cast<Fl_Font>(FL_FREE_FONT + 2), "IDejaVu Sans");
-    Fl::set_font(static_cast<Fl_Font>(FL_FREE_FONT + 3), "PDejaVu Sans");
+    fonts_setup();
     dpi_ = platform::screen_dpi();
     if (dpi_ <= 0) dpi_ = 96;
-    dialog_setup(dpi_, FL_FREE_FONT);
+    dialog_setup(dpi_, font_face(Font{}));
   }
 
   ~FltkRenderer() override {

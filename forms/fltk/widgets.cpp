@@ -3,6 +3,7 @@
 
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <optional>
 
 #include "forms/runtime.h"
@@ -146,7 +147,57 @@ void FormWindow::draw() {
   } else {
     for (int i = 0; i < children(); ++i) update_child(*this->child(i));
   }
+  layout_check(*view);
 }
+
+// ---- captions ----
+
+namespace {
+// A widget's body drawn by FLTK without its caption, which is drawn here in its area.
+template <class Draw>
+void draw_with_caption(Fl_Widget& w, const ControlView& view, Draw body) {
+  const Fl_Labeltype type = w.labeltype();
+  w.labeltype(FL_NO_LABEL);
+  body();
+  w.labeltype(type);
+  const Area a = caption_area(view);
+  w.draw_label(a.x, a.y, a.w, a.h, w.align());
+}
+}  // namespace
+
+Area caption_area(const ControlView& view) {
+  const Fl_Widget& w = *view.widget;
+  const Fl_Boxtype box = w.box();
+  Area a{w.x() + Fl::box_dx(box), w.y() + Fl::box_dy(box), w.w() - Fl::box_dw(box), w.h() - Fl::box_dh(box)};
+  switch (view.control->kind()) {
+    case Kind::CheckBox:
+    case Kind::OptionButton: {
+      // The indicator as FLTK draws it: two pixels in, as wide as the font is high.
+      const int lead = 2 + w.labelsize() + 2;
+      a.x += lead;
+      a.w -= lead;
+      break;
+    }
+    case Kind::CommandButton:
+      // The 3-D edge and the focus rectangle.
+      a.x += 2;
+      a.w -= 4;
+      break;
+    case Kind::Frame: {
+      // One line over the engraved top edge, clear of its corners.
+      fl_font(w.labelfont(), w.labelsize());
+      a = Area{w.x() + 8, w.y(), w.w() - 16, fl_height()};
+      break;
+    }
+    default:
+      break;
+  }
+  if (a.w < 0) a.w = 0;
+  if (a.h < 0) a.h = 0;
+  return a;
+}
+
+bool caption_wraps(const ControlView& view) { return view.control->kind() != Kind::Frame; }
 
 // ---- containers ----
 
@@ -183,11 +234,11 @@ void ContainerGroup::draw() {
     draw_box(FL_ENGRAVED_FRAME, x(), top, w(), h() - (top - y()), color());
     if (label() && *label()) {
       int tw = 0, th = 0;
-      fl_measure(label(), tw, th, 0);
-      int lx = x() + 6;
-      fl_rectf(lx, y(), tw + 4, fl_height(), color());
+      fl_measure(label(), tw, th, 1);
+      const Area a = caption_area(*view);
+      fl_rectf(a.x - 2, a.y, std::min(tw, a.w) + 4, a.h, color());
       fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
-      fl_draw(label(), lx + 2, y(), tw, fl_height(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE, nullptr, 1);
+      fl_draw(label(), a.x, a.y, a.w, a.h, FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP, nullptr, 1);
     }
   } else {
     draw_box();
@@ -235,7 +286,7 @@ void LabelBox::draw() {
     }
     return;
   }
-  Fl_Box::draw();
+  draw_with_caption(*this, *view, [this] { Fl_Box::draw(); });
 }
 
 // ---- buttons ----
@@ -254,7 +305,7 @@ int CommandButton::handle(int event) {
 }
 
 void CommandButton::draw() {
-  Fl_Button::draw();
+  draw_with_caption(*this, *view, [this] { Fl_Button::draw(); });
   if (view->control->is_default() && active_r()) {
     // The default button wears a dark outline, as on Windows.
     fl_color(FL_BLACK);
@@ -278,6 +329,11 @@ int ToggleButton<Base>::handle(int event) {
   pointer_event(view, event);
   if (ending() && (event == FL_PUSH || event == FL_KEYBOARD || event == FL_SHORTCUT)) return 0;
   return Base::handle(event);
+}
+
+template <class Base>
+void ToggleButton<Base>::draw() {
+  draw_with_caption(*this, *view, [this] { Base::draw(); });
 }
 
 template class ToggleButton<Fl_Check_Button>;

@@ -131,6 +131,7 @@ class ToggleButton : public Base {
  public:
   ToggleButton(ControlView* view, int x, int y, int w, int h);
   int handle(int event) override;
+  void draw() override;
   ControlView* view;
 };
 using CheckBox = ToggleButton<Fl_Check_Button>;
@@ -170,5 +171,19 @@ class TextEditor : public Fl_Text_Editor {
 
 // Mouse moves and the control's own pointer, shared by every widget kind.
 void pointer_event(ControlView* view, int event);
+
+// Where a widget draws its control's caption, in window coordinates. Drawing and the layout
+// check both use it, so that what is measured is what is shown.
+struct Area {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+Area caption_area(const ControlView& view);
+// Whether the caption wraps inside its area (a frame's caption is one line).
+bool caption_wraps(const ControlView& view);
+
+// With QUELVO_LAYOUT_CHECK naming a file, appends what the captions of a drawn window need
+// against the room their controls give, and whether each shown control lies inside the
+// window's client area and its container.
+void layout_check(FormView& view);
 
 }  // namespace forms::fltk

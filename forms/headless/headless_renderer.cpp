@@ -261,6 +261,65 @@ class HeadlessRenderer final : public Renderer {
   }
 
  private:
+  // The window as it shows: caption, then each control on screen with its caption or text
+  // (list entries in order, selected ones marked with *).
+  static void narrate_window(const Form& form) {
+    const nlohmann::json dump = dump_form(form);
+    std::printf("[shows] %s %s\n", form.name().c_str(), nlohmann::json(form.caption()).dump().c_str());
+    // Place on the form in twips, and the panel (container on the form itself) holding it.
+    struct Place {
+      int left, top, right, bottom;
+      const Control* panel;
+    };
+    auto place_of = [](const Control& c) {
+      Place p{c.left(), c.top(), 0, 0, &c};
+      for (const Control* k = c.container(); k; k = k->container()) {
+        p.left += k->left();
+        p.top += k->top();
+        p.panel = k;
+      }
+      p.right = p.left + c.width();
+      p.bottom = p.top + c.height();
+      return p;
+    };
+    const auto& controls = form.controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const Control* c = controls[i].get();
+      bool on_screen = c->kind() != Kind::Timer;
+      for (const Control* p = c; p && on_screen; p = p->container()) on_screen = p->visible();
+      if (!on_screen) continue;
+      // A visible panel made later lies in front: what it covers whole does not show.
+      const Place at = place_of(*c);
+      bool covered = false;
+      size_t panel_index = 0;
+      while (panel_index < controls.size() && controls[panel_index].get() != at.panel) ++panel_index;
+      for (size_t j = panel_index + 1; j < controls.size() && !covered; ++j) {
+        const Control* front = controls[j].get();
+        if (front->container() || !front->visible() || front == at.panel) continue;
+        if (front->kind() != Kind::PictureBox && front->kind() != Kind::Frame) continue;
+        const Place f = place_of(*front);
+        covered = f.left <= at.left && f.top <= at.top && f.right >= at.right && f.bottom >= at.bottom;
+      }
+      if (covered) continue;
+      const nlohmann::json& d = dump["controls"][c->dump_name()];
+      std::string what;
+      if (d.contains("items")) {
+        for (size_t i = 0; i < d["items"].size(); ++i)
+          what += (i ? ", " : "") + d["items"][i].get<std::string>() + (d["selected"][i].get<bool>() ? "*" : "");
+        what = "[" + what + "]";
+      } else if (d.contains("text")) {
+        what = d["text"].dump();
+      } else if (d.contains("caption") && !d["caption"].get<std::string>().empty()) {
+        what = d["caption"].dump();
+      } else {
+        continue;  // a panel or frame without a caption: its controls are listed
+      }
+      if (d.contains("value") && (d["value"] == 1 || d["value"] == true)) what = "[x] " + what;
+      else if (d.contains("value")) what = "[ ] " + what;
+      std::printf("  %s %s%s\n", c->dump_name().c_str(), what.c_str(), c->enabled() ? "" : " (disabled)");
+    }
+  }
+
   static Form* find_form(const std::string& name) {
     for (Form* f : Form::loaded_forms())
       if (f->name() == name) return f;
@@ -301,6 +360,8 @@ class HeadlessRenderer final : public Renderer {
         if (!hidden->unload()) throw detail::ScriptError{"the script is used up and " + hidden->name() + " stays loaded"};
       return;
     }
+    // Without a script, the account shows what the user would have looked at.
+    if (narrate_ && lines_.empty()) narrate_window(*f);
     f->user_close();
     if (f->loaded() && f->visible() && next_ >= lines_.size())
       throw detail::ScriptError{"the script is used up and " + f->name() + " refuses to close"};

@@ -121,16 +121,22 @@ void Form::move(int left, int top, int width, int height) {
   changed();
 }
 
-int Form::scale_width() const {
-  int border = border_style_ == BorderStyle::None ? 0 : (border_style_ == BorderStyle::Sizable ? 8 : 6);
-  return std::max(0, width_ - border * TwipsPerPixel());
+namespace {
+// Pixels of the window's frame: borders across; borders and caption bar down.
+int frame_across(BorderStyle style) {
+  return style == BorderStyle::None ? 0 : (style == BorderStyle::Sizable ? 8 : 6);
 }
+int frame_down(BorderStyle style) { return style == BorderStyle::None ? 0 : frame_across(style) + 19; }
+}  // namespace
 
-int Form::scale_height() const {
-  int px = TwipsPerPixel();
-  int border = border_style_ == BorderStyle::None ? 0 : (border_style_ == BorderStyle::Sizable ? 8 : 6);
-  int caption = border_style_ == BorderStyle::None ? 0 : 19;
-  return std::max(0, height_ - (border + caption) * px);
+int Form::scale_width() const { return std::max(0, width_ - frame_across(border_style_) * TwipsPerPixel()); }
+
+int Form::scale_height() const { return std::max(0, height_ - frame_down(border_style_) * TwipsPerPixel()); }
+
+void Form::set_client_size(int width, int height) {
+  const int px = TwipsPerPixel();
+  move(left_, top_, std::max(0, width) + frame_across(border_style_) * px,
+       std::max(0, height) + frame_down(border_style_) * px);
 }
 
 void Form::set_backcolor(int32_t v) { FORM_SETTER(backcolor_, v); }

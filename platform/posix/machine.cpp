@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "default_machine.h"
 #include "host.h"
 #include "internal.h"
 #include "platform/fs.h"
@@ -174,7 +175,8 @@ void load(Machine& m) {
   std::error_code ec;
   fs::create_directories(m.root, ec);
   const fs::path ini = m.root / "machine.ini";
-  if (!fs::exists(ini, ec)) {
+  const bool created = !fs::exists(ini, ec);
+  if (created) {
     std::ofstream out(ini, std::ios::binary);
     out << kDefaultMachineIni;
   }
@@ -222,6 +224,8 @@ void load(Machine& m) {
   }
   create_folder_of(windows_folder());
   create_folder_of(system_folder());
+  // Last: the layout goes through the loaded machine's own paths and registry.
+  if (created) detail::create_default_layout();
 }
 
 Machine& machine() {

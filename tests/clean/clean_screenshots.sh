@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shows the cleaner in real windows under Xvfb, works it with the mouse and keeps
-# screenshots of the simple panel, the full panel, the help window and a review.
+# screenshots of the simple panel, the full panel, the help window and a review. Every
+# caption drawn is measured with the renderer's fonts against its control, and every shown
+# control against its window's client area: an overflow fails the run.
 # Usage: clean_screenshots.sh CLEAN_PROGRAM SCREENSHOT_FOLDER
 # Exit 77 (skipped) only when Xvfb or the X tools are missing.
 set -u
@@ -33,6 +35,7 @@ for n in $(seq 141 190); do
 done
 [ -n "$display" ] || fail "no display for Xvfb"
 export DISPLAY=$display QUELVO_UI=fltk QUELVO_MACHINE=$work/machine QUELVO_TRANSCRIPT=$work/transcript
+export QUELVO_LAYOUT_CHECK=$work/layout
 mkdir -p "$work/machine/drives/c/docs" "$work/machine/drives/c/WINDOWS" "$work/machine/drives/c/tavelo"
 printf '[system]\r\nwindows=C:\\WINDOWS\r\nsystem=C:\\WINDOWS\\system32\r\nsystemdrive=C:\r\ndpi=96\r\n[drives]\r\nC=3\r\nE=2\r\n' \
   >"$work/machine/machine.ini"
@@ -71,6 +74,10 @@ app_pid=$!
 window_origin
 shoot simple
 click_twips 4670 3360 1335 375   # Avancés
+click_twips 3720 3480 3375 255   # poubel off and on: both of its captions get measured
+click_twips 3720 3480 3375 255
+click_twips 3720 1440 3615 375   # CleanIE off and on: its warning in lblinfo
+click_twips 3720 1440 3615 375
 shoot full
 click_twips 5520 960 735 255     # Aide
 sleep 0.5
@@ -87,4 +94,6 @@ for f in a.tmp b.tmp rapport.old; do
   [ -f "$work/machine/drives/c/docs/$f" ] || fail "$f was deleted by a review that was cancelled"
 done
 grep -q '"form":"F_Help"' "$work/transcript" || fail "the help window was not shown"
+bash "$(dirname "$0")/../layout_check.sh" "$work/layout" "$shots/clean-layout.txt" \
+  F_Main:Check4 F_Main:fUnités F_Main:fExt F_Main:CleanIE F_Main:Label1 F_Main:eExec F_Help:bOk || exit 1
 echo "screenshots in $shots"

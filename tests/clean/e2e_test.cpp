@@ -69,6 +69,24 @@ class Programme : public ::testing::Test {
   fs::path dossier_, machine_;
 };
 
+// Without a script or a transcript, a headless run tells what the window shows before the
+// user (nobody) closes it: the simple panel in front, not what lies hidden behind it.
+TEST_F(Programme, AccountWithoutScriptShowsTheSimplePanel) {
+  const fs::path sortie = dossier_ / "sortie.txt";
+  const std::string ligne = "QUELVO_MACHINE='" + machine_.string() + "' QUELVO_UI=headless timeout 120 '" +
+                            (fs::path(QUELVO_BIN_DIR) / "clean").string() + "' >'" + sortie.string() + "' 2>&1";
+  ASSERT_EQ(std::system(ligne.c_str()), 0);
+  std::ifstream in(sortie, std::ios::binary);
+  const std::string texte((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t montre = texte.find("[shows] F_Main");
+  ASSERT_NE(montre, std::string::npos) << texte;
+  for (const char* vu : {"  Check4 [x] \"Vider le dossier Fichiers Internet temporaires\"\n", "  Command2 \"Avancés\"\n",
+                         "  eTaille1 \"Cliquez sur effacer pour nettoyer le pc\"\n"})
+    EXPECT_NE(texte.find(vu, montre), std::string::npos) << vu << texte;
+  for (const char* cache : {"  fUnités", "  lExt", "  bGo", "  bEffacer", "  Check1", "  eTotal1"})
+    EXPECT_EQ(texte.find(cache, montre), std::string::npos) << cache << texte;
+}
+
 TEST_F(Programme, InteractiveReviewKeepsOneFileAndDeletesTheOther) {
   for (const char* f : {"docs/a.tmp", "docs/b.tmp", "docs/c.log", "docs/keep.txt"}) Ecrit(C(f), "12345");
   EXPECT_EQ(Lance("", "click Command2\nclick bGo\ndump\nselect lDel 0\nclick bConserver\ndump\nclick bEffacer\n"), 0);

@@ -205,6 +205,34 @@ TEST_F(Fenetre, ControlsOfThePanels) {
   EXPECT_FALSE(f.max_button());
 }
 
+// Every control of both windows lies inside its window's client area once start-up has put
+// the three panels at the top left corner and given the main window its height.
+TEST_F(Fenetre, ControlsLieInsideTheClientArea) {
+  f.set_height(4320);
+  struct Fenetre {
+    forms::Form* forme;
+    int largeur, hauteur;  // the client area expected, in twips
+  };
+  const Fenetre fenetres[] = {{&f, 7455 - 90, 4320 - 375}, {&f.Help, 7965, 6060}};
+  for (const Fenetre& w : fenetres) {
+    forms::Form& forme = *w.forme;
+    EXPECT_EQ(forme.scale_width(), w.largeur) << forme.name();
+    EXPECT_EQ(forme.scale_height(), w.hauteur) << forme.name();
+    for (const auto& c : forme.controls()) {
+      if (c->kind() == forms::Kind::Timer) continue;
+      const bool panneau = c->kind() == forms::Kind::PictureBox && !c->container();
+      if (panneau) continue;  // a surface: its controls are what must show
+      int gauche = c->left(), haut = c->top();
+      for (const forms::Control* p = c->container(); p && p->container(); p = p->container()) {
+        gauche += p->left();
+        haut += p->top();
+      }
+      EXPECT_LE(gauche + c->width(), forme.scale_width()) << forme.name() << " " << c->dump_name();
+      EXPECT_LE(haut + c->height(), forme.scale_height()) << forme.name() << " " << c->dump_name();
+    }
+  }
+}
+
 TEST_F(Depart, HelpWindowShowsItsTextModally) {
   clean::FMain f;
   Lance(f, "", "click Command2\nclick bSos\ndump\nclick bOk\ndump\n");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows the demonstration window with real FLTK windows under Xvfb, works it with the
-# mouse and keyboard, keeps screenshots and checks what the program recorded.
+# mouse and keyboard, keeps screenshots and checks what the program recorded, and that
+# every caption fits its control and every shown control its window.
 # Usage: fltk_screenshots.sh DEMO_PROGRAM SCREENSHOT_FOLDER
 # Exit 77 (skipped) only when Xvfb or the X tools are missing.
 set -u
@@ -82,7 +83,7 @@ region_diff() {
 px() { echo $(( ($1 + 7) / 15 )); }
 
 mkdir -p "$work/machine"
-QUELVO_UI=fltk QUELVO_MACHINE="$work/machine" QUELVO_TRANSCRIPT="$work/transcript" "$demo" >"$work/demo.out" 2>&1 &
+QUELVO_UI=fltk QUELVO_MACHINE="$work/machine" QUELVO_TRANSCRIPT="$work/transcript" QUELVO_LAYOUT_CHECK="$work/layout" "$demo" >"$work/demo.out" 2>&1 &
 demo_pid=$!
 
 main=$(wait_window "Démonstration des contrôles") || fail "the window did not show"
@@ -126,5 +127,6 @@ demo_pid=""
 grep '"event":"msgbox"' "$work/transcript" | grep -q '"answer":"Yes"' || fail "no Yes answer recorded"
 grep '"event":"inputbox"' "$work/transcript" | grep -q '"answer":"Anonyme"' || fail "no input box answer recorded"
 grep -q '"event":"end"' "$work/transcript" || fail "no end recorded"
+bash "$(dirname "$0")/../layout_check.sh" "$work/layout" "$shots/demo-layout.txt" Demo:Check1 || fail "layout"
 echo "screenshots kept in $shots"
 exit 0

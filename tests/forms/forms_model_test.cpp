@@ -256,6 +256,32 @@ TEST_F(ModelTest, DumpHasEachKindsProperties) {
   EXPECT_EQ(d["vars"]["Log"], "Check1=1,Check2=1,lMulti:1");
 }
 
+// A window designed by its client area gets the frame of its border style around it.
+TEST(FormSize, ClientSizeAddsTheFrameOfTheBorderStyle) {
+  struct Case {
+    BorderStyle style;
+    int outer_width, outer_height;  // for a client area of 7965 x 6060 twips at 15 twips a pixel
+  };
+  const Case cases[] = {
+      {BorderStyle::None, 7965, 6060},
+      {BorderStyle::FixedSingle, 7965 + 6 * 15, 6060 + 25 * 15},
+      {BorderStyle::FixedDialog, 7965 + 6 * 15, 6060 + 25 * 15},
+      {BorderStyle::Sizable, 7965 + 8 * 15, 6060 + 27 * 15},
+  };
+  for (const Case& k : cases) {
+    Form form("F");
+    form.move(120, 240, 1000, 1000);
+    form.set_border_style(k.style);
+    form.set_client_size(7965, 6060);
+    EXPECT_EQ(form.width(), k.outer_width) << static_cast<int>(k.style);
+    EXPECT_EQ(form.height(), k.outer_height) << static_cast<int>(k.style);
+    EXPECT_EQ(form.scale_width(), 7965) << static_cast<int>(k.style);
+    EXPECT_EQ(form.scale_height(), 6060) << static_cast<int>(k.style);
+    EXPECT_EQ(form.left(), 120);
+    EXPECT_EQ(form.top(), 240);
+  }
+}
+
 TEST(MsgBoxFlags, ButtonsIconsAndDefaults) {
   struct Case {
     int flags;

@@ -57,6 +57,15 @@ TEST(ScriptRoundTrip, ReadableAccountWithoutTranscript) {
   std::string out = slurp(s.dir() / "out");
   EXPECT_NE(out.find("[window] Demo \"Démonstration des contrôles\""), std::string::npos) << out;
   EXPECT_NE(out.find("[closed] Demo"), std::string::npos) << out;
+  // Before the window closes, what it shows: captions, box states, list entries, texts.
+  const size_t shows = out.find("[shows] Demo \"Démonstration des contrôles\"\n");
+  ASSERT_NE(shows, std::string::npos) << out;
+  EXPECT_LT(shows, out.find("[closed] Demo")) << out;
+  for (const char* line : {"  Check1 [ ] \"Vider le dossier temp\"\n", "  Option2(0) [x] \"Choix 0\"\n",
+                           "  lMulti [$$$, Bak, chk, old, tmp]\n", "  tName \"\"\n", "  Frame1 \"Mode\"\n",
+                           "  lInPanel \"Dans le panneau\"\n"})
+    EXPECT_NE(out.find(line, shows), std::string::npos) << line << out;
+  EXPECT_EQ(out.find("  Timer1"), std::string::npos) << out;
 }
 
 TEST(ScriptRoundTrip, TextsThatAreNotUtf8ShowReplacedAndNeverStopTheRun) {

@@ -20,6 +20,12 @@ constexpr RegRoot kCU = RegRoot::CurrentUser;
 
 class Registry : public MachineTest {
  protected:
+  // A machine described by its machine.ini alone (a new default one also gets the keys of
+  // its XP layout): the stores start empty.
+  void SetUp() override {
+    MachineTest::SetUp();
+    use_machine_ini("[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\n[drives]\nC=3\n");
+  }
   std::filesystem::path hive(RegRoot root) {
     return platform::machine_root() / "registry" / (root == kLM ? "HKLM.reg" : "HKCU.reg");
   }

@@ -65,6 +65,9 @@ class Form {
   // border at 96 dpi: 30 twips of borders across, 30 + 345 down).
   int scale_width() const;
   int scale_height() const;
+  // Sizes the window so that its client area has this size (with the current border style):
+  // for a window designed by its client area rather than by its outer size.
+  void set_client_size(int width, int height);
   int32_t backcolor() const { return backcolor_; }
   void set_backcolor(int32_t v);
   int32_t forecolor() const { return forecolor_; }
