@@ -155,6 +155,7 @@ TEST_F(Containment, StaleTemporariesOfDeadProcessesAreSweptAndNothingElse) {
 
 TEST_F(Containment, ALinkedRecycleBinOrIndexIsRefused) {
   write(drive('C') / "a.tmp", "a");
+  fs::remove_all(drive('C') / "RECYCLER");
   fs::create_directory_symlink(outside_, drive('C') / "RECYCLER");
   EXPECT_EQ(shell_delete("C:\\a.tmp", true), static_cast<int>(kErrorAccessDenied));
   EXPECT_TRUE(fs::exists(drive('C') / "a.tmp"));
