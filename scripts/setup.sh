@@ -15,6 +15,8 @@ packages=(
   fontconfig fonts-wine fonts-dejavu-core
   # real windows under Xvfb, screenshots and their checks
   xvfb xauth x11-apps xdotool imagemagick
+  # the walk the census benchmark measures itself against
+  bfs
 )
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"
