@@ -30,7 +30,8 @@ void run_and_kill(const std::vector<std::string>& args, std::mt19937& random) {
     _exit(127);
   }
   ASSERT_GT(child, 0);
-  std::uniform_int_distribution<int> delay(0, 30000);
+  // Long enough for a slow start (sanitizer builds) to get to work before some kills.
+  std::uniform_int_distribution<int> delay(0, 100000);
   usleep(static_cast<useconds_t>(delay(random)));
   kill(child, SIGKILL);
   int status = 0;
@@ -49,14 +50,14 @@ TEST_F(MachineTest, KilledWritersLeaveEveryStoreWhole) {
   std::mt19937 random(20261215);
   fs::create_directories(drive('C') / "work");
   fs::create_directories(drive('C') / "tavelo");
-  constexpr int kTrials = 40;
+  constexpr int kTrials = 30;
   int losses = 0;
   bool key_seen = false;
   for (int trial = 0; trial < kTrials; ++trial) {
     const std::string n = std::to_string(trial);
-    run_and_kill({"profile", "C:\\tavelo\\tavelo.ini", "k" + n + "_", "400"}, random);
-    run_and_kill({"registry", "HKCU", "v" + n + "_", "400"}, random);
-    run_and_kill({"bin", "C:\\work", "f" + n + "_", "400"}, random);
+    run_and_kill({"profile", "C:\\tavelo\\tavelo.ini", "k" + n + "_", "3000"}, random);
+    run_and_kill({"registry", "HKCU", "v" + n + "_", "3000"}, random);
+    run_and_kill({"bin", "C:\\work", "f" + n + "_", "3000"}, random);
 
     // The profile: every line whole, the keys a run wrote in order without a gap.
     std::string value;

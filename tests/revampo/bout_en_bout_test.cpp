@@ -96,7 +96,7 @@ TEST_F(BoutEnBout, AKilledReplacementNeverLeavesNoProgram) {
   };
   const std::string old_text(200000, 'o'), new_text(300000, 'n');
   std::mt19937 random(1215);
-  std::uniform_int_distribution<int> delay(0, 20000);
+  std::uniform_int_distribution<int> delay(0, 60000);
   constexpr int kTrials = 40;
   int losses = 0, replaced = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
