@@ -19,6 +19,7 @@
 #include "forms/renderer.h"
 #include "forms/runtime.h"
 #include "platform/events.h"
+#include "platform/text.h"
 
 namespace forms {
 namespace {
@@ -32,12 +33,7 @@ struct Line {
   int entry = -1;  // list entry of select, click and dblclick
 };
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
+std::string trim(const std::string& s) { return platform::trim(s, " \t\r"); }
 
 // The next blank-separated word of rest, which keeps what follows.
 std::string word(std::string& rest) {
