@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -66,6 +68,83 @@ constexpr CaseTables kCase = make_case_tables();
 
 unsigned char upper_byte(unsigned char c) { return kCase.upper[c]; }
 unsigned char lower_byte(unsigned char c) { return kCase.lower[c]; }
+
+// ---- sorting as a French Windows list box sorts ----
+// Each character gives one or two units: a primary weight (symbols, then digits, then
+// letters by their base letter, then characters outside the code page), a secondary
+// one (the diacritic) and a tertiary one (lower case before upper case).
+
+enum Diacritic : uint8_t {
+  kPlain, kAcute, kGrave, kCircumflex, kCaron, kRing, kDiaeresis, kTilde, kCedilla, kStroke, kHook,
+  kOrdinal, kSuperscript, kLigature
+};
+
+struct Letter {
+  char base[3];  // one or two capitals; "" for a sign
+  uint8_t diacritic;
+};
+
+// Upper-case Windows-1252 letters 0xC0-0xDF.
+constexpr Letter kLatin1[32] = {
+    {"A", kGrave},  {"A", kAcute},  {"A", kCircumflex}, {"A", kTilde},     {"A", kDiaeresis}, {"A", kRing},
+    {"AE", kLigature}, {"C", kCedilla}, {"E", kGrave},  {"E", kAcute},     {"E", kCircumflex}, {"E", kDiaeresis},
+    {"I", kGrave},  {"I", kAcute},  {"I", kCircumflex}, {"I", kDiaeresis}, {"D", kStroke},    {"N", kTilde},
+    {"O", kGrave},  {"O", kAcute},  {"O", kCircumflex}, {"O", kTilde},     {"O", kDiaeresis}, {"", kPlain},
+    {"O", kStroke}, {"U", kGrave},  {"U", kAcute},      {"U", kCircumflex}, {"U", kDiaeresis}, {"Y", kAcute},
+    {"[", kPlain},  // Þ files after Z
+    {"SS", kLigature},
+};
+
+constexpr uint32_t kSymbols = 1u << 24, kDigits = 2u << 24, kLetters = 3u << 24, kOthers = 4u << 24;
+
+struct CollationUnit {
+  uint32_t primary;
+  uint8_t secondary;
+  uint8_t tertiary;
+};
+
+class CollationUnits {
+ public:
+  explicit CollationUnits(std::string_view text) : text_(text) {}
+
+  std::optional<CollationUnit> next() {
+    if (pending_) return std::exchange(pending_, std::nullopt);
+    if (pos_ >= text_.size()) return std::nullopt;
+    const char32_t cp = decode_utf8(text_, pos_);
+    const int byte = to_byte(cp);
+    if (byte < 0) return CollationUnit{kOthers | cp, kPlain, 0};
+    const unsigned char upper = upper_byte(static_cast<unsigned char>(byte));
+    if (upper >= '0' && upper <= '9') return CollationUnit{kDigits | (upper - '0'), kPlain, 0};
+    if (upper == 0xB9 || upper == 0xB2 || upper == 0xB3)
+      return CollationUnit{kDigits | (upper == 0xB9 ? 1u : upper - 0xB0u), kSuperscript, 0};
+    const Letter letter = letter_of(upper);
+    if (letter.base[0] == 0) return CollationUnit{kSymbols | to_unicode(static_cast<unsigned char>(byte)), kPlain, 0};
+    const uint8_t tertiary = upper != byte ? 0 : 1;  // lower case first
+    if (letter.base[1] != 0)
+      pending_ = CollationUnit{kLetters | static_cast<uint32_t>(letter.base[1]), letter.diacritic, tertiary};
+    return CollationUnit{kLetters | static_cast<uint32_t>(letter.base[0]), letter.diacritic, tertiary};
+  }
+
+ private:
+  static Letter letter_of(unsigned char upper) {
+    if (upper >= 'A' && upper <= 'Z') return {{static_cast<char>(upper), 0, 0}, kPlain};
+    if (upper >= 0xC0 && upper <= 0xDF) return kLatin1[upper - 0xC0];
+    switch (upper) {
+      case 0x83: return {"F", kHook};       // ƒ
+      case 0x8A: return {"S", kCaron};      // Š
+      case 0x8C: return {"OE", kLigature};  // Œ
+      case 0x8E: return {"Z", kCaron};      // Ž
+      case 0x9F: return {"Y", kDiaeresis};  // Ÿ
+      case 0xAA: return {"A", kOrdinal};    // ª
+      case 0xBA: return {"O", kOrdinal};    // º
+      default: return {"", kPlain};
+    }
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  std::optional<CollationUnit> pending_;
+};
 
 // Maps each character through the code page's case table; characters outside the
 // code page are kept as they are.
@@ -264,6 +343,25 @@ char32_t ansi_fold(char32_t cp) {
   if (cp < 0x80) return cp >= U'a' && cp <= U'z' ? cp - 0x20 : cp;
   const int b = to_byte(cp);
   return b < 0 ? cp : to_unicode(upper_byte(static_cast<unsigned char>(b)));
+}
+
+int ansi_collate(std::string_view a, std::string_view b) {
+  CollationUnits x(a), y(b);
+  int secondary = 0, tertiary = 0;
+  for (;;) {
+    const std::optional<CollationUnit> u = x.next(), v = y.next();
+    if (!u || !v) {
+      if (u) return 1;
+      if (v) return -1;
+      break;
+    }
+    if (u->primary != v->primary) return u->primary < v->primary ? -1 : 1;
+    if (secondary == 0 && u->secondary != v->secondary) secondary = u->secondary < v->secondary ? -1 : 1;
+    if (tertiary == 0 && u->tertiary != v->tertiary) tertiary = u->tertiary < v->tertiary ? -1 : 1;
+  }
+  if (secondary != 0) return secondary;
+  if (tertiary != 0) return tertiary;
+  return a == b ? 0 : a < b ? -1 : 1;
 }
 
 void append_utf8(std::string& out, char32_t cp) {

@@ -171,3 +171,31 @@ TEST(Ansi, OneCaseFoldForTextsAndCharacters) {
   EXPECT_EQ(ansi_fold(0x101), char32_t{0x101});  // ā: outside the code page
   EXPECT_EQ(ansi_fold(0xDCE9), char32_t{0xDCE9});
 }
+
+TEST(Ansi, CollatesAsASortedListBox) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      // Diacritics file with their base letter; case is ignored.
+      {"abc", "Écu"}, {"Écu", "été"}, {"été", "zip"}, {"e", "F"}, {"Ève", "evz"}, {"œa", "Œb"},
+      {"Œb", "oF"}, {"ÿa", "Yb"}, {"šb", "Sc"}, {"žb", "Zc"}, {"Àz", "b"}, {"çz", "D"},
+      // Ligatures spell their letters.
+      {"ad", "Æe"}, {"Æe", "af"}, {"ßa", "st"}, {"sr", "ß"},
+      // Signs, then digits, then letters, then what the code page lacks.
+      {"_", "0"}, {"~", "1"}, {"{", "a"}, {"9", "a"}, {"$$$", "Bak"}, {"z", "ā"}, {"Þ", "ā"}, {"Z", "Þ"},
+      // A prefix sorts first.
+      {"b", "Bak"}, {"", "a"},
+      // Ties: no accent before an accent, then lower case before upper case.
+      {"ete", "Éte"}, {"Éte", "été"}, {"eta", "ÉTB"}, {"Bak", "BAK"}, {"ae", "Æ"}, {"oe", "œ"}, {"œ", "Œ"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_LT(ansi_collate(c.before, c.after), 0) << c.before << " < " << c.after;
+    EXPECT_GT(ansi_collate(c.after, c.before), 0) << c.after << " > " << c.before;
+  }
+  for (const char* same : {"", "été", "Œuvre", "\xE9"}) EXPECT_EQ(ansi_collate(same, same), 0) << same;
+  // Texts that differ never tie.
+  EXPECT_NE(ansi_collate("\xE9", "\xE8"), 0);
+  EXPECT_NE(ansi_collate("ā", "ă"), 0);
+}

@@ -37,6 +37,10 @@ std::string ansi_lower(std::string_view utf8);
 char32_t ansi_fold(char32_t code_point);
 // Comparison without regard to case, as the file system and the registry compare names.
 bool ansi_iequals(std::string_view a, std::string_view b);
+// Order of a sorted list box: letters with diacritics file with their base letter,
+// case is ignored, and texts that still tie are ordered by accent, then lower case
+// first, then bytes. Zero only for equal texts.
+int ansi_collate(std::string_view a, std::string_view b);
 // Removes leading and/or trailing blanks: the space only by default, as the system's
 // Trim, LTrim and RTrim do.
 std::string trim(std::string_view text, std::string_view blanks = " ");
