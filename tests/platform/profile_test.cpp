@@ -173,6 +173,42 @@ TEST_F(Profile, WritesChangeOnlyWhatTheyAreAskedTo) {
   }
 }
 
+// Windows reads and updates in place a file with CR-only or LF-only line ends, or in
+// UTF-16LE with its byte-order mark: new lines take the file's line ends and encoding.
+TEST_F(Profile, WritesKeepTheFilesEncodingAndLineEnds) {
+  struct Case {
+    const char* eol;
+    bool utf16;
+  };
+  const Case cases[] = {{"\r\n", false}, {"\n", false}, {"\r", false},
+                        {"\r\n", true},  {"\n", true},  {"\r", true}};
+  for (const auto& c : cases) {
+    const std::string eol = c.eol;
+    // UTF-16 keeps what the code page lacks on the lines a write does not touch.
+    const std::string comment = c.utf16 ? "; ā 😀" : "; Réglages €";
+    auto stored = [&](const std::string& text) { return c.utf16 ? "\xFF\xFE" + utf16le_of(text) : to_ansi(text); };
+    const std::string what =
+        std::string(c.utf16 ? "UTF-16 " : "ANSI ") + (eol == "\r" ? "CR" : eol == "\n" ? "LF" : "CRLF");
+
+    write(host(), stored(comment + eol + "[Réglages]" + eol + "k=old" + eol + "x=Œuvre" + eol));
+    EXPECT_EQ(get("réglages", "X"), "Œuvre") << what;
+    EXPECT_EQ(get("Réglages", "k"), "old") << what;
+    ASSERT_TRUE(write_private_profile_string("Réglages", "k", "né", kFile)) << what;
+    ASSERT_TRUE(write_private_profile_string("Réglages", "n", "1", kFile)) << what;
+    ASSERT_TRUE(write_private_profile_string("T", "m", "ā", kFile)) << what;
+    EXPECT_EQ(read(host()), stored(comment + eol + "[Réglages]" + eol + "k=né" + eol + "x=Œuvre" + eol + "n=1" + eol +
+                                   "[T]" + eol + "m=?" + eol))
+        << what;
+    EXPECT_EQ(get("Réglages", "k"), "né") << what;
+    EXPECT_EQ(get("T", "m"), "?") << what;
+
+    // A last line without its line end gets the file's.
+    write(host(), stored("[S]" + eol + "k=1"));
+    ASSERT_TRUE(write_private_profile_string("S", "n", "2", kFile)) << what;
+    EXPECT_EQ(read(host()), stored("[S]" + eol + "k=1" + eol + "n=2" + eol)) << what;
+  }
+}
+
 TEST_F(Profile, FileAndSectionCreatedOnFirstWrite) {
   ASSERT_TRUE(write_private_profile_string("TAVELO", "Compteur", "1", kFile));
   ASSERT_TRUE(write_private_profile_string("TAVELO", "Semaine", "", kFile));
