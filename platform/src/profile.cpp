@@ -201,6 +201,12 @@ bool write_private_profile_string(std::string_view section, std::optional<std::s
     return false;
   }
   const bool existed = std::filesystem::exists(*path, ec);
+  // Windows opens the file for writing first: a read-only one is refused as it is.
+  const uint32_t attributes = existed ? get_attributes(profile_windows_path(file)) : kInvalidAttributes;
+  if (attributes != kInvalidAttributes && (attributes & kAttrReadOnly)) {
+    set_last_error(kErrorAccessDenied);
+    return false;
+  }
   const std::optional<std::string> current = detail::read_file_bytes(*path);
   if (existed && !current) {
     set_last_error(kErrorAccessDenied);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "platform/error.h"
+#include "platform/fs.h"
 #include "platform/text.h"
 
 using namespace platform;
@@ -207,6 +209,46 @@ TEST_F(Profile, WritesKeepTheFilesEncodingAndLineEnds) {
     ASSERT_TRUE(write_private_profile_string("S", "n", "2", kFile)) << what;
     EXPECT_EQ(read(host()), stored("[S]" + eol + "k=1" + eol + "n=2" + eol)) << what;
   }
+}
+
+// A read-only file is refused and stays as it was; a write keeps hidden and system.
+TEST_F(Profile, WritesHonourTheFilesAttributes) {
+  struct Case {
+    uint32_t attributes;
+    bool written;
+  };
+  const Case cases[] = {
+      {kAttrHidden, true},   {kAttrSystem, true},   {kAttrHidden | kAttrSystem, true},
+      {kAttrArchive, true},  {kAttrReadOnly, false}, {kAttrReadOnly | kAttrHidden | kAttrSystem, false},
+  };
+  const std::string original = "[S]\r\nk=old\r\n";
+  struct Write {
+    std::optional<std::string_view> key, value;
+    std::string expected;
+  };
+  const Write writes[] = {
+      {"k", "new", "[S]\r\nk=new\r\n"},
+      {"n", "1", original + "n=1\r\n"},
+      {"k", std::nullopt, "[S]\r\n"},
+      {std::nullopt, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    for (const auto& w : writes) {
+      write(host(), original);
+      ASSERT_TRUE(set_attributes(kFile, c.attributes));
+      const uint32_t before = get_attributes(kFile);
+      EXPECT_EQ(write_private_profile_string("S", w.key, w.value, kFile), c.written) << std::hex << c.attributes;
+      if (!c.written) {
+        EXPECT_EQ(last_error(), kErrorAccessDenied);
+      }
+      EXPECT_EQ(read(host()), c.written ? w.expected : original) << std::hex << c.attributes;
+      EXPECT_EQ(get_attributes(kFile), before) << std::hex << c.attributes;
+      ASSERT_TRUE(set_attributes(kFile, kAttrNormal));
+    }
+  }
+  // Reading a read-only file is no write.
+  ASSERT_TRUE(set_attributes(kFile, kAttrReadOnly));
+  EXPECT_EQ(get("S", "k"), "old");
 }
 
 TEST_F(Profile, FileAndSectionCreatedOnFirstWrite) {
