@@ -60,8 +60,6 @@ bool EstAscii(std::string_view texte) {
   return true;
 }
 
-char MajAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 // Whether the upper-cased name ends with `fin` (already upper case). An ASCII ending is
 // compared in place: no character outside ASCII upper-cases into ASCII in the code page.
 bool NomFinit(std::string_view nom, std::string_view fin, bool finAscii) {
@@ -69,7 +67,8 @@ bool NomFinit(std::string_view nom, std::string_view fin, bool finAscii) {
   if (nom.size() < fin.size()) return false;
   const size_t debut = nom.size() - fin.size();
   for (size_t i = 0; i < fin.size(); ++i)
-    if (MajAscii(nom[debut + i]) != fin[i]) return false;
+    if (platform::ansi_fold(static_cast<unsigned char>(nom[debut + i])) != static_cast<unsigned char>(fin[i]))
+      return false;
   return true;
 }
 

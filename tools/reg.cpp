@@ -419,66 +419,6 @@ std::filesystem::path file_path(const std::string& name) {
   return std::filesystem::path(name);
 }
 
-std::string utf16le_of(std::string_view utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b0 = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = b0;
-    size_t len = 1;
-    if (b0 >= 0xF0 && i + 3 < utf8.size()) {
-      cp = ((b0 & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) | (utf8[i + 3] & 0x3Fu);
-      len = 4;
-    } else if (b0 >= 0xE0 && i + 2 < utf8.size()) {
-      cp = ((b0 & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
-      len = 3;
-    } else if (b0 >= 0xC0 && i + 1 < utf8.size()) {
-      cp = ((b0 & 0x1Fu) << 6) | (utf8[i + 1] & 0x3Fu);
-      len = 2;
-    }
-    i += len;
-    auto unit = [&](char32_t u) {
-      out += static_cast<char>(u & 0xFF);
-      out += static_cast<char>((u >> 8) & 0xFF);
-    };
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      unit(0xD800 + (cp >> 10));
-      unit(0xDC00 + (cp & 0x3FF));
-    } else {
-      unit(cp);
-    }
-  }
-  return out;
-}
-
-std::string utf8_of_utf16le(std::string_view bytes) {
-  std::string out;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char32_t cp = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < bytes.size()) {
-      const char32_t lo = static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
-      if (lo >= 0xDC00 && lo < 0xE000) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-        i += 2;
-      }
-    }
-    platform::append_utf8(out, cp);
-  }
-  return out;
-}
-
-bool valid_utf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
-
 std::string reg_quoted(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -627,8 +567,7 @@ int run_import(const std::vector<std::string>& args) {
     while (std::getline(stream, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (!pending.empty()) {
-        const size_t first = line.find_first_not_of(" \t");
-        line = pending + (first == std::string::npos ? "" : line.substr(first));
+        line = pending + std::string(trim_left(line, " \t"));
         pending.clear();
       }
       if (!line.empty() && line.back() == '\\') {
@@ -693,7 +632,7 @@ int run_import(const std::vector<std::string>& args) {
     const size_t eq = rest.find('=');
     if (eq == std::string_view::npos) continue;
     rest = rest.substr(eq + 1);
-    while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.remove_prefix(1);
+    rest = trim_left(rest, " \t");
     if (rest == "-") {
       key->delete_value(name);
       continue;

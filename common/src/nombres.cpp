@@ -8,18 +8,6 @@
 
 namespace {
 
-std::string SansBlancsGauche(std::string_view t) {
-  size_t i = 0;
-  while (i < t.size() && t[i] == ' ') ++i;
-  return std::string(t.substr(i));
-}
-
-std::string SansBlancsDroite(std::string_view t) {
-  size_t n = t.size();
-  while (n > 0 && t[n - 1] == ' ') --n;
-  return std::string(t.substr(0, n));
-}
-
 std::string Repete(char c, double fois) {
   if (!(fois > 0)) return "";
   return std::string(static_cast<size_t>(fois), c);
@@ -136,7 +124,7 @@ std::string TexteAjuste(std::string_view texte, int32_t largeur) {
   if (largeur == 0) return std::string(texte);
   const bool droite = largeur < 0;
   const size_t n = static_cast<size_t>(droite ? -static_cast<int64_t>(largeur) : largeur);
-  std::string t = droite ? SansBlancsGauche(texte) : SansBlancsDroite(texte);
+  std::string t(droite ? platform::trim_left(texte) : platform::trim_right(texte));
   const size_t longueur = platform::ansi_length(t);
   if (longueur <= n) {
     const std::string blancs(n - longueur, ' ');

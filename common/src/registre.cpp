@@ -16,11 +16,7 @@ constexpr size_t kTamponProfil = 255;
 constexpr std::string_view kCleQuelvo = "Software\\Quelvo\\";
 
 // Leading blanks and backslashes removed one character at a time.
-std::string SansBlancsNiBarres(std::string_view t) {
-  size_t i = 0;
-  while (i < t.size() && (t[i] == ' ' || t[i] == '\\')) ++i;
-  return std::string(t.substr(i));
-}
+std::string SansBlancsNiBarres(std::string_view t) { return std::string(platform::trim_left(t, " \\")); }
 
 std::string ProgrammeResolu(const Optionnel& programme) {
   if (programme && programme->estTexte()) {

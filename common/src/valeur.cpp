@@ -10,12 +10,13 @@
 
 namespace {
 
-bool EstBlanc(char c) { return c == ' ' || c == '\t'; }
+// Blanks around a number or a date: space and tab.
+constexpr std::string_view kBlancs = " \t";
+
+bool EstBlanc(char c) { return kBlancs.find(c) != std::string_view::npos; }
 
 std::string_view SansBlancs(std::string_view t) {
-  while (!t.empty() && EstBlanc(t.front())) t.remove_prefix(1);
-  while (!t.empty() && EstBlanc(t.back())) t.remove_suffix(1);
-  return t;
+  return platform::trim_left(platform::trim_right(t, kBlancs), kBlancs);
 }
 
 bool EstChiffre(char c) { return c >= '0' && c <= '9'; }
@@ -91,13 +92,6 @@ std::optional<double> HeureLit(std::string_view t) {
   }
   if (h > 23 || mi > 59 || s > 59) return std::nullopt;
   return (h * 3600.0 + mi * 60.0 + s) / 86400.0;
-}
-
-std::string MajusculesAscii(std::string_view t) {
-  std::string r(t);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
 }
 
 }  // namespace
@@ -419,7 +413,7 @@ int32_t Valeur::longue() const { return EntierBorne<int32_t>(nombre()); }
 
 bool Valeur::booleen() const {
   if (type() == TypeValeur::Texte) {
-    const std::string t = MajusculesAscii(SansBlancs(std::get<std::string>(v_)));
+    const std::string t = platform::ansi_upper(SansBlancs(std::get<std::string>(v_)));
     if (t == "VRAI" || t == "TRUE") return true;
     if (t == "FAUX" || t == "FALSE") return false;
   }

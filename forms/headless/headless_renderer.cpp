@@ -19,6 +19,7 @@
 #include "forms/renderer.h"
 #include "forms/runtime.h"
 #include "platform/events.h"
+#include "platform/text.h"
 
 namespace forms {
 namespace {
@@ -38,12 +39,7 @@ std::string shown(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
+std::string trim(const std::string& s) { return platform::trim(s, " \t\r"); }
 
 // The next blank-separated word of rest, which keeps what follows.
 std::string word(std::string& rest) {

@@ -4,6 +4,7 @@
 
 #include "forms/form.h"
 #include "internal.h"
+#include "platform/text.h"
 
 namespace forms {
 
@@ -186,7 +187,7 @@ int Control::add_item(std::string item, int position) {
   if (sorted_) {
     // After the entries that sort before it or equal it, as the list box inserts.
     position = 0;
-    while (position < count && detail::compare_nocase(items_[position], item) <= 0) ++position;
+    while (position < count && platform::ansi_collate(items_[position], item) <= 0) ++position;
   } else if (position < 0 || position > count) {
     position = count;
   }

@@ -13,9 +13,6 @@ struct ScriptError {
   std::string message;
 };
 
-// Case-insensitive order of list entries, as a sorted list box keeps them.
-int compare_nocase(const std::string& a, const std::string& b);
-
 // Nanoseconds of the steady clock.
 long long now_ns();
 

@@ -65,28 +65,6 @@ void split_windows_path(const std::string& path, std::string& folder, std::strin
 
 namespace detail {
 
-int compare_nocase(const std::string& a, const std::string& b) {
-  // Folds ASCII and the Latin-1 capitals of UTF-8 (U+00C0..U+00DE but U+00D7).
-  auto fold = [](const std::string& s, size_t& i) -> unsigned {
-    unsigned char c = static_cast<unsigned char>(s[i++]);
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c == 0xC3 && i < s.size()) {
-      unsigned char d = static_cast<unsigned char>(s[i++]);
-      if (d >= 0x80 && d <= 0x9E && d != 0x97) d += 0x20;
-      return 0xC300u | d;
-    }
-    return c;
-  };
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    unsigned x = fold(a, i), y = fold(b, j);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
-}
-
 long long now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();

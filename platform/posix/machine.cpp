@@ -64,29 +64,8 @@ Machine& state() {
   return m;
 }
 
-bool valid_utf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    const int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) return false;
-    for (int k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
-std::string strip(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return std::string(s.substr(b, e - b));
-}
+// Blanks around names and values of machine.ini.
+constexpr std::string_view kIniBlanks = " \t";
 
 // machine.ini is written by people as well as by the suite: a "; comment" after a value
 // (preceded by a blank) is dropped, and a file saved as UTF-8 reads as UTF-8.
@@ -97,11 +76,11 @@ std::vector<Section> parse_ini(const std::string& bytes) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string t = strip(line);
+    std::string t = trim(line, kIniBlanks);
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     if (t[0] == '[') {
       const size_t close = t.find(']');
-      out.push_back({strip(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)), {}});
+      out.push_back({trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1), kIniBlanks), {}});
       continue;
     }
     const size_t eq = t.find('=');
@@ -113,9 +92,9 @@ std::vector<Section> parse_ini(const std::string& bytes) {
         break;
       }
     }
-    value = strip(value);
+    value = trim(value, kIniBlanks);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    out.back().keys.emplace_back(strip(t.substr(0, eq)), value);
+    out.back().keys.emplace_back(trim(t.substr(0, eq), kIniBlanks), value);
   }
   return out;
 }
@@ -197,7 +176,7 @@ void load(Machine& m) {
       const size_t comma = v.find(',');
       // Types are kept as given; anything else is an unknown type (0), never a guess that
       // would offer the drive for cleaning, and whoever reads the machine is told.
-      const std::string type = strip(v.substr(0, comma));
+      const std::string type = trim(v.substr(0, comma), kIniBlanks);
       if (type.size() == 1 && type[0] >= '0' && type[0] <= '6') {
         d.type = type[0] - '0';
       } else {
@@ -206,8 +185,7 @@ void load(Machine& m) {
                      v.c_str());
       }
       if (comma != std::string::npos) {
-        std::string flags = v.substr(comma + 1);
-        std::transform(flags.begin(), flags.end(), flags.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string flags = ansi_lower(v.substr(comma + 1));
         d.no_media = flags.find("nomedia") != std::string::npos;
       }
       d.root = drive_folder(m.root, d.letter);
@@ -250,9 +228,7 @@ std::string build_server(std::string_view name) {
       {"LAVASOFT", QUELVO_SERVER_LAVASOFT}, {"SPYBOT", QUELVO_SERVER_SPYBOT},
       {"OFFICE", QUELVO_SERVER_OFFICE},
   };
-  std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  const auto it = builds.find(upper);
+  const auto it = builds.find(ansi_upper(name));
   return it == builds.end() ? std::string() : it->second;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,12 +51,33 @@ ExclusiveLock::~ExclusiveLock() {
   if (handle_ != -1) ::close(static_cast<int>(handle_));  // closing releases the lock
 }
 
+namespace {
+
+// Where fs.cpp keeps a file's read-only, hidden and system attributes.
+constexpr const char* kDosAttrib = "user.DOSATTRIB";
+
+// The replacing file takes the attributes of the one it replaces before the rename, as
+// a file updated in place on Windows keeps them. Attributes kept in the side store
+// follow the name and need nothing.
+void carry_attributes(int folder, const std::string& name, int to) {
+  const host::UniqueFd from(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!from.valid()) return;
+  char buf[64];
+  const ssize_t n = ::fgetxattr(from.get(), kDosAttrib, buf, sizeof buf);
+  // A host without user attributes refuses both calls; then the side store holds them.
+  if (n > 0) (void)::fsetxattr(to, kDosAttrib, buf, static_cast<size_t>(n), 0);
+}
+
+}  // namespace
+
 bool replace_file(const std::filesystem::path& target, std::string_view bytes) {
   uint32_t error = 0;
   std::optional<host::Site> site = host::open_host_site(target, &error);
   if (!site || site->name.empty()) return false;
   std::optional<host::TempFile> temp = host::TempFile::create(site->folder.get(), site->name, &error);
-  return temp && temp->write(bytes) && temp->keep(site->name);
+  if (!temp) return false;
+  carry_attributes(site->folder.get(), site->name, temp->fd());
+  return temp->write(bytes) && temp->keep(site->name);
 }
 
 std::filesystem::path lock_path_for(const std::filesystem::path& file) {

@@ -21,9 +21,7 @@ struct WindowsPath {
 std::optional<WindowsPath> parse_windows_path(std::string_view path, bool allow_wildcards, uint32_t* error);
 std::string format_windows_path(const WindowsPath& path);
 
-// Upper case of the Windows ANSI letters, one code point at a time (no allocation per
-// letter), for name comparison and pattern matching.
-char32_t fold_code_point(char32_t c);
+// Names folded with the code page's case (ansi_fold), for comparison and pattern matching.
 std::u32string fold_name(std::string_view utf8);
 bool names_equal(std::string_view a, std::string_view b);
 

@@ -3,6 +3,7 @@
 
 #include "internal.h"
 #include "platform/error.h"
+#include "platform/text.h"
 
 namespace platform::detail {
 
@@ -15,43 +16,6 @@ std::string strip_trailing(std::string_view name) {
   size_t end = name.size();
   while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' ')) --end;
   return std::string(name.substr(0, end));
-}
-
-char32_t decode_one(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int extra = 0;
-  char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = b0 & 0x07;
-  } else {
-    ++i;
-    return 0xDC00 + b0;  // a stray byte stays distinct from any letter
-  }
-  if (i + extra >= s.size()) {
-    ++i;
-    return 0xDC00 + b0;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xDC00 + b0;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += extra + 1;
-  return cp;
 }
 
 bool glob(const char32_t* p, const char32_t* pe, const char32_t* n, const char32_t* ne) {
@@ -132,31 +96,18 @@ std::string format_windows_path(const WindowsPath& path) {
   return out;
 }
 
-char32_t fold_code_point(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 0x20;
-  if (c < 0xE0) return c;
-  if (c <= 0xFE && c != 0xF7) return c - 0x20;
-  switch (c) {
-    case 0xFF: return 0x178;
-    case 0x153: return 0x152;
-    case 0x161: return 0x160;
-    case 0x17E: return 0x17D;
-    default: return c;
-  }
-}
-
 std::u32string fold_name(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
   size_t i = 0;
-  while (i < utf8.size()) out += fold_code_point(decode_one(utf8, i));
+  while (i < utf8.size()) out += ansi_fold(decode_utf8(utf8, i));
   return out;
 }
 
 bool names_equal(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    if (fold_code_point(decode_one(a, i)) != fold_code_point(decode_one(b, j))) return false;
+    if (ansi_fold(decode_utf8(a, i)) != ansi_fold(decode_utf8(b, j))) return false;
   }
   return i == a.size() && j == b.size();
 }

@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -14,20 +15,36 @@ namespace platform {
 namespace {
 
 // Blanks as the profile functions skip them (0x1A is the old end-of-file mark).
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1A';
+constexpr std::string_view kBlanks{" \t\r\n\v\f\x1A", 7};
+
+std::string_view trim_blanks(std::string_view s) { return trim_left(trim_right(s, kBlanks), kBlanks); }
+
+// The file's text and how it is stored: Windows reads and updates a UTF-16LE file
+// with its byte-order mark in place, and an ANSI one in the code page.
+struct ProfileText {
+  bool utf16 = false;
+  std::string text;  // UTF-8
+};
+
+constexpr std::string_view kUtf16Bom = "\xFF\xFE";
+
+ProfileText decode(std::string_view bytes) {
+  if (bytes.starts_with(kUtf16Bom)) return {true, utf8_of_utf16le(bytes.substr(kUtf16Bom.size()))};
+  return {false, from_ansi(bytes)};
 }
 
-std::string_view trim_blanks(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
+std::string encode(bool utf16, std::string_view text) {
+  return utf16 ? std::string(kUtf16Bom) + utf16le_of(text) : to_ansi(text);
 }
 
-// One line of the file as it is on disk (bytes and line end kept) and what it means.
+// A name or value as the ANSI profile functions pass it: what the code page lacks is '?'.
+std::string through_ansi(std::string_view utf8) { return from_ansi(to_ansi(utf8)); }
+
+// One line of the file as it is on disk (text and line end kept) and what it means.
 struct Line {
   enum class Kind { Other, Section, Key };
   std::string_view raw;   // including its line end
+  std::string_view end;   // CR LF, LF, CR, or nothing on the last line
   Kind kind = Kind::Other;
   std::string_view name;  // section or key name, blanks removed
   std::string_view value;
@@ -38,7 +55,7 @@ Line parse_line(std::string_view raw) {
   Line line;
   line.raw = raw;
   std::string_view s = raw;
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  s = trim_left(s, kBlanks);
   if (!s.empty() && s.front() == '[') {
     const size_t close = s.rfind(']');
     if (close != std::string_view::npos) {
@@ -62,22 +79,37 @@ Line parse_line(std::string_view raw) {
   return line;
 }
 
-std::vector<Line> parse(std::string_view bytes) {
+// Lines end at CR LF, LF or a lone CR, as Windows reads them.
+std::vector<Line> parse(std::string_view text) {
   std::vector<Line> lines;
-  while (!bytes.empty()) {
-    const size_t nl = bytes.find('\n');
-    const size_t len = nl == std::string_view::npos ? bytes.size() : nl + 1;
-    lines.push_back(parse_line(bytes.substr(0, len)));
-    bytes.remove_prefix(len);
+  while (!text.empty()) {
+    const size_t at = text.find_first_of("\r\n");
+    size_t len = text.size(), end = 0;
+    if (at != std::string_view::npos) {
+      end = text.substr(at).starts_with("\r\n") ? 2 : 1;
+      len = at + end;
+    }
+    Line line = parse_line(text.substr(0, len));
+    line.end = text.substr(len - end, end);
+    lines.push_back(line);
+    text.remove_prefix(len);
   }
   return lines;
+}
+
+// The line end to give a new line written after line `i`: that of the nearest line at
+// or before it that has one, so that a file keeps its style; CR LF in a new file.
+std::string_view line_end_at(const std::vector<Line>& lines, size_t i) {
+  for (size_t k = std::min(i + 1, lines.size()); k > 0; --k)
+    if (!lines[k - 1].end.empty()) return lines[k - 1].end;
+  return "\r\n";
 }
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
 size_t find_section(const std::vector<Line>& lines, std::string_view section, size_t from = 0) {
   for (size_t i = from; i < lines.size(); ++i)
-    if (lines[i].kind == Line::Kind::Section && ansi_bytes_iequals(lines[i].name, section)) return i;
+    if (lines[i].kind == Line::Kind::Section && ansi_iequals(lines[i].name, section)) return i;
   return kNone;
 }
 
@@ -91,17 +123,20 @@ size_t section_end(const std::vector<Line>& lines, size_t header) {
 size_t find_key(const std::vector<Line>& lines, size_t header, std::string_view key) {
   const size_t end = section_end(lines, header);
   for (size_t i = header + 1; i < end; ++i)
-    if (lines[i].kind == Line::Kind::Key && ansi_bytes_iequals(lines[i].name, key)) return i;
+    if (lines[i].kind == Line::Kind::Key && ansi_iequals(lines[i].name, key)) return i;
   return kNone;
 }
 
-// The file's Windows path to a host path; a bare file name lives in the Windows folder.
+// The file's Windows path; a bare file name lives in the Windows folder.
+std::string profile_windows_path(std::string_view file) {
+  if (file.find_first_of("\\/:") == std::string_view::npos && !file.empty())
+    return windows_folder() + "\\" + std::string(file);
+  return std::string(file);
+}
+
 std::optional<std::filesystem::path> profile_path(std::string_view file) {
-  if (file.find_first_of("\\/:") == std::string_view::npos) {
-    if (file.empty()) return std::nullopt;
-    return resolve_path(windows_folder() + "\\" + std::string(file));
-  }
-  return resolve_path(file);
+  if (file.empty()) return std::nullopt;
+  return resolve_path(profile_windows_path(file));
 }
 
 // One pair of enclosing quotes (both " or both ') goes, as the profile functions do.
@@ -117,17 +152,16 @@ size_t get_private_profile_string(std::string_view section, std::string_view key
                                   std::string& out, size_t size, std::string_view file) {
   out.clear();
   // Trailing blanks of the default are dropped, as Windows drops them.
-  std::string ansi_def = to_ansi(def);
-  while (!ansi_def.empty() && ansi_def.back() == ' ') ansi_def.pop_back();
-  std::string_view result = ansi_def;
+  std::string result(trim_right(through_ansi(def)));
 
   std::optional<std::string> bytes;
   if (const auto path = profile_path(file)) bytes = detail::read_file_bytes(*path);
-  const std::string wanted_section = to_ansi(trim_blanks(section));
-  const std::string wanted_key = to_ansi(trim_blanks(key));
+  const std::string wanted_section = through_ansi(trim_blanks(section));
+  const std::string wanted_key = through_ansi(trim_blanks(key));
   bool found = false;
   if (bytes) {
-    const std::vector<Line> lines = parse(*bytes);
+    const ProfileText text = decode(*bytes);
+    const std::vector<Line> lines = parse(text.text);
     const size_t header = find_section(lines, wanted_section);
     if (header != kNone) {
       const size_t k = find_key(lines, header, wanted_key);
@@ -139,10 +173,10 @@ size_t get_private_profile_string(std::string_view section, std::string_view key
   }
   set_last_error(found ? kErrorSuccess : kErrorFileNotFound);
   if (size == 0) return 0;
-  result = unquote(result);
-  if (result.size() > size - 1) result = result.substr(0, size - 1);
-  out = from_ansi(result);
-  return result.size();
+  std::string ansi = to_ansi(unquote(result));
+  if (ansi.size() > size - 1) ansi.resize(size - 1);
+  out = from_ansi(ansi);
+  return ansi.size();
 }
 
 bool write_private_profile_string(std::string_view section, std::optional<std::string_view> key,
@@ -157,9 +191,9 @@ bool write_private_profile_string(std::string_view section, std::optional<std::s
     set_last_error(kErrorPathNotFound);
     return false;
   }
-  const std::string sec = to_ansi(trim_blanks(section));
-  const std::string k = key ? to_ansi(trim_blanks(*key)) : std::string();
-  const std::string v = value ? to_ansi(*value) : std::string();
+  const std::string sec = through_ansi(trim_blanks(section));
+  const std::string k = key ? through_ansi(trim_blanks(*key)) : std::string();
+  const std::string v = value ? through_ansi(*value) : std::string();
 
   detail::ExclusiveLock lock(detail::lock_path_for(*path));
   if (!lock.held()) {
@@ -167,12 +201,19 @@ bool write_private_profile_string(std::string_view section, std::optional<std::s
     return false;
   }
   const bool existed = std::filesystem::exists(*path, ec);
+  // Windows opens the file for writing first: a read-only one is refused as it is.
+  const uint32_t attributes = existed ? get_attributes(profile_windows_path(file)) : kInvalidAttributes;
+  if (attributes != kInvalidAttributes && (attributes & kAttrReadOnly)) {
+    set_last_error(kErrorAccessDenied);
+    return false;
+  }
   const std::optional<std::string> current = detail::read_file_bytes(*path);
   if (existed && !current) {
     set_last_error(kErrorAccessDenied);
     return false;
   }
-  const std::string text = current.value_or(std::string());
+  const ProfileText file_text = decode(current.value_or(std::string()));
+  const std::string& text = file_text.text;
   const std::vector<Line> lines = parse(text);
 
   // The new file is the old lines with one change; every other byte stays.
@@ -181,14 +222,14 @@ bool write_private_profile_string(std::string_view section, std::optional<std::s
   auto keep = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) updated += lines[i].raw;
   };
-  auto ends_line = [](std::string_view s) { return s.empty() || s.back() == '\n'; };
+  auto ends_line = [](std::string_view s) { return s.empty() || s.back() == '\n' || s.back() == '\r'; };
 
   const size_t header = find_section(lines, sec);
   if (!key) {
     // No key: every section of that name goes.
     size_t i = 0;
     while (i < lines.size()) {
-      if (lines[i].kind == Line::Kind::Section && ansi_bytes_iequals(lines[i].name, sec)) {
+      if (lines[i].kind == Line::Kind::Section && ansi_iequals(lines[i].name, sec)) {
         i = section_end(lines, i);
         changed = true;
       } else {
@@ -201,8 +242,9 @@ bool write_private_profile_string(std::string_view section, std::optional<std::s
       return true;
     }
     updated = text;
-    if (!ends_line(updated)) updated += "\r\n";
-    updated += "[" + sec + "]\r\n" + k + "=" + v + "\r\n";
+    const std::string eol(line_end_at(lines, lines.size()));
+    if (!ends_line(updated)) updated += eol;
+    updated += "[" + sec + "]" + eol + k + "=" + v + eol;
     changed = true;
   } else {
     const size_t at = find_key(lines, header, k);
@@ -215,10 +257,8 @@ bool write_private_profile_string(std::string_view section, std::optional<std::s
     } else if (at != kNone) {
       if (!(lines[at].has_value && lines[at].value == v)) {
         keep(0, at);
-        const std::string_view raw = lines[at].raw;
-        std::string_view line_end = raw.substr(raw.size() - (raw.ends_with("\r\n") ? 2 : raw.ends_with("\n") ? 1 : 0));
         // The name keeps the case it has in the file.
-        updated += std::string(lines[at].name) + "=" + v + std::string(line_end);
+        updated += std::string(lines[at].name) + "=" + v + std::string(lines[at].end);
         keep(at + 1, lines.size());
         changed = true;
       }
@@ -229,8 +269,9 @@ bool write_private_profile_string(std::string_view section, std::optional<std::s
       for (size_t i = header + 1; i < end; ++i)
         if (!trim_blanks(lines[i].raw).empty()) last = i;
       keep(0, last + 1);
-      if (!ends_line(updated)) updated += "\r\n";
-      updated += k + "=" + v + "\r\n";
+      const std::string eol(line_end_at(lines, last));
+      if (!ends_line(updated)) updated += eol;
+      updated += k + "=" + v + eol;
       keep(last + 1, lines.size());
       changed = true;
     }
@@ -239,7 +280,7 @@ bool write_private_profile_string(std::string_view section, std::optional<std::s
     set_last_error(kErrorSuccess);
     return true;
   }
-  if (!detail::replace_file(*path, updated)) {
+  if (!detail::replace_file(*path, encode(file_text.utf16, updated))) {
     set_last_error(kErrorAccessDenied);
     return false;
   }

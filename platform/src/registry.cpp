@@ -77,6 +77,10 @@ long RegKey::lookup(std::string_view value_name, detail::HiveValue& out) const {
   const detail::HiveValue* v = key->find_value(to_ansi(value_name));
   if (!v) return kErrorFileNotFound;
   out = *v;
+  // A string stored without its final zero (reg import can store one) is read with it
+  // added, size included, as RegQueryValueEx gives it.
+  if ((out.type == kRegSz || out.type == kRegExpandSz) && !out.data.empty() && out.data.back() != '\0')
+    out.data += '\0';
   return 0;
 }
 

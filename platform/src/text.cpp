@@ -2,10 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
 namespace {
+
+constexpr char32_t kStrayByteBase = 0xDC00;
 
 // Code points of 0x80-0x9F in Windows-1252; the five bytes the code page leaves
 // undefined keep their C1 control value, as Windows' own conversion does.
@@ -30,43 +34,9 @@ int to_byte(char32_t cp) {
 }
 
 
-// One character of a UTF-8 text: its code point and its bytes. A byte that does
-// not start a valid sequence is one character of its own (kInvalid).
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-struct Char {
-  char32_t cp;
-  size_t len;
-};
-
-Char next_char(std::string_view s, size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return {b0, 1};
-  size_t len = 0;
-  char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4;
-    cp = b0 & 0x07;
-  } else {
-    return {kInvalid, 1};
-  }
-  if (i + len > s.size()) return {kInvalid, 1};
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return {kInvalid, 1};
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {kInvalid, 1};
-  return {cp, len};
-}
-
-unsigned char upper_byte(unsigned char c) {
+// The code page's one case rule: upper case of a Windows-1252 byte. The lower case
+// table is its inverse, so that the two directions never disagree.
+constexpr unsigned char upper_rule(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
   switch (c) {
@@ -78,17 +48,103 @@ unsigned char upper_byte(unsigned char c) {
   }
 }
 
-unsigned char lower_byte(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
-  switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return c;
+struct CaseTables {
+  std::array<unsigned char, 256> upper{};
+  std::array<unsigned char, 256> lower{};
+};
+
+constexpr CaseTables make_case_tables() {
+  CaseTables t;
+  for (int i = 0; i < 256; ++i) {
+    t.upper[i] = upper_rule(static_cast<unsigned char>(i));
+    t.lower[i] = static_cast<unsigned char>(i);
   }
+  for (int i = 0; i < 256; ++i)
+    if (t.upper[i] != i) t.lower[t.upper[i]] = static_cast<unsigned char>(i);
+  return t;
 }
+
+constexpr CaseTables kCase = make_case_tables();
+
+unsigned char upper_byte(unsigned char c) { return kCase.upper[c]; }
+unsigned char lower_byte(unsigned char c) { return kCase.lower[c]; }
+
+// ---- sorting as a French Windows list box sorts ----
+// Each character gives one or two units: a primary weight (symbols, then digits, then
+// letters by their base letter, then characters outside the code page), a secondary
+// one (the diacritic) and a tertiary one (lower case before upper case).
+
+enum Diacritic : uint8_t {
+  kPlain, kAcute, kGrave, kCircumflex, kCaron, kRing, kDiaeresis, kTilde, kCedilla, kStroke, kHook,
+  kOrdinal, kSuperscript, kLigature
+};
+
+struct Letter {
+  char base[3];  // one or two capitals; "" for a sign
+  uint8_t diacritic;
+};
+
+// Upper-case Windows-1252 letters 0xC0-0xDF.
+constexpr Letter kLatin1[32] = {
+    {"A", kGrave},  {"A", kAcute},  {"A", kCircumflex}, {"A", kTilde},     {"A", kDiaeresis}, {"A", kRing},
+    {"AE", kLigature}, {"C", kCedilla}, {"E", kGrave},  {"E", kAcute},     {"E", kCircumflex}, {"E", kDiaeresis},
+    {"I", kGrave},  {"I", kAcute},  {"I", kCircumflex}, {"I", kDiaeresis}, {"D", kStroke},    {"N", kTilde},
+    {"O", kGrave},  {"O", kAcute},  {"O", kCircumflex}, {"O", kTilde},     {"O", kDiaeresis}, {"", kPlain},
+    {"O", kStroke}, {"U", kGrave},  {"U", kAcute},      {"U", kCircumflex}, {"U", kDiaeresis}, {"Y", kAcute},
+    {"[", kPlain},  // Þ files after Z
+    {"SS", kLigature},
+};
+
+constexpr uint32_t kSymbols = 1u << 24, kDigits = 2u << 24, kLetters = 3u << 24, kOthers = 4u << 24;
+
+struct CollationUnit {
+  uint32_t primary;
+  uint8_t secondary;
+  uint8_t tertiary;
+};
+
+class CollationUnits {
+ public:
+  explicit CollationUnits(std::string_view text) : text_(text) {}
+
+  std::optional<CollationUnit> next() {
+    if (pending_) return std::exchange(pending_, std::nullopt);
+    if (pos_ >= text_.size()) return std::nullopt;
+    const char32_t cp = decode_utf8(text_, pos_);
+    const int byte = to_byte(cp);
+    if (byte < 0) return CollationUnit{kOthers | cp, kPlain, 0};
+    const unsigned char upper = upper_byte(static_cast<unsigned char>(byte));
+    if (upper >= '0' && upper <= '9') return CollationUnit{kDigits | (upper - '0'), kPlain, 0};
+    if (upper == 0xB9 || upper == 0xB2 || upper == 0xB3)
+      return CollationUnit{kDigits | (upper == 0xB9 ? 1u : upper - 0xB0u), kSuperscript, 0};
+    const Letter letter = letter_of(upper);
+    if (letter.base[0] == 0) return CollationUnit{kSymbols | to_unicode(static_cast<unsigned char>(byte)), kPlain, 0};
+    const uint8_t tertiary = upper != byte ? 0 : 1;  // lower case first
+    if (letter.base[1] != 0)
+      pending_ = CollationUnit{kLetters | static_cast<uint32_t>(letter.base[1]), letter.diacritic, tertiary};
+    return CollationUnit{kLetters | static_cast<uint32_t>(letter.base[0]), letter.diacritic, tertiary};
+  }
+
+ private:
+  static Letter letter_of(unsigned char upper) {
+    if (upper >= 'A' && upper <= 'Z') return {{static_cast<char>(upper), 0, 0}, kPlain};
+    if (upper >= 0xC0 && upper <= 0xDF) return kLatin1[upper - 0xC0];
+    switch (upper) {
+      case 0x83: return {"F", kHook};       // ƒ
+      case 0x8A: return {"S", kCaron};      // Š
+      case 0x8C: return {"OE", kLigature};  // Œ
+      case 0x8E: return {"Z", kCaron};      // Ž
+      case 0x9F: return {"Y", kDiaeresis};  // Ÿ
+      case 0xAA: return {"A", kOrdinal};    // ª
+      case 0xBA: return {"O", kOrdinal};    // º
+      default: return {"", kPlain};
+    }
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  std::optional<CollationUnit> pending_;
+};
 
 // Maps each character through the code page's case table; characters outside the
 // code page are kept as they are.
@@ -97,13 +153,12 @@ std::string map_case(std::string_view utf8, Map map) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    const Char c = next_char(utf8, i);
-    const int b = c.cp == kInvalid ? -1 : to_byte(c.cp);
+    const size_t from = i;
+    const int b = to_byte(decode_utf8(utf8, i));
     if (b < 0)
-      out.append(utf8.substr(i, c.len));
+      out.append(utf8.substr(from, i - from));
     else
       append_utf8(out, to_unicode(map(static_cast<unsigned char>(b))));
-    i += c.len;
   }
   return out;
 }
@@ -112,7 +167,7 @@ std::string map_case(std::string_view utf8, Map map) {
 size_t offset_of(std::string_view utf8, size_t n) {
   size_t i = 0;
   while (n > 0 && i < utf8.size()) {
-    i += next_char(utf8, i).len;
+    decode_utf8(utf8, i);
     --n;
   }
   return i;
@@ -124,10 +179,8 @@ std::string to_ansi(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    const Char c = next_char(utf8, i);
-    const int b = c.cp == kInvalid ? -1 : to_byte(c.cp);
+    const int b = to_byte(decode_utf8(utf8, i));
     out += b < 0 ? '?' : static_cast<char>(b);
-    i += c.len;
   }
   return out;
 }
@@ -141,7 +194,7 @@ std::string from_ansi(std::string_view ansi) {
 
 size_t ansi_length(std::string_view utf8) {
   size_t n = 0;
-  for (size_t i = 0; i < utf8.size(); i += next_char(utf8, i).len) ++n;
+  for (size_t i = 0; i < utf8.size(); decode_utf8(utf8, i)) ++n;
   return n;
 }
 
@@ -189,11 +242,126 @@ bool ansi_bytes_iequals(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
+std::string_view trim_left(std::string_view text, std::string_view blanks) {
+  const size_t first = text.find_first_not_of(blanks);
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view trim_right(std::string_view text, std::string_view blanks) {
+  const size_t last = text.find_last_not_of(blanks);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string trim(std::string_view text, std::string_view blanks) {
+  return std::string(trim_left(trim_right(text, blanks), blanks));
+}
+
+char32_t decode_utf8(std::string_view s, size_t& pos) {
+  const auto b0 = static_cast<unsigned char>(s[pos]);
+  const auto stray = [&] {
+    ++pos;
+    return static_cast<char32_t>(kStrayByteBase + b0);
+  };
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  }
+  size_t len = 0;
+  char32_t cp = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    return stray();
+  }
+  if (pos + len > s.size()) return stray();
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[pos + k]);
+    if ((b & 0xC0) != 0x80) return stray();
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  // Overlong forms and surrogates would let two spellings name one character.
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return stray();
+  pos += len;
+  return cp;
+}
+
+bool is_stray_byte(char32_t cp) { return cp >= kStrayByteBase + 0x80 && cp <= kStrayByteBase + 0xFF; }
+
+bool valid_utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();)
+    if (is_stray_byte(decode_utf8(text, i))) return false;
+  return true;
+}
+
+std::string utf16le_of(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() * 2);
+  auto unit = [&](char32_t u) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>((u >> 8) & 0xFF);
+  };
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = decode_utf8(utf8, i);
+    if (is_stray_byte(cp)) cp -= kStrayByteBase;  // the byte as its Latin-1 character
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      unit(0xD800 + (cp >> 10));
+      unit(0xDC00 + (cp & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  }
+  return out;
+}
+
+std::string utf8_of_utf16le(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char32_t cp = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < bytes.size()) {
+      const char32_t lo = static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
+      if (lo >= 0xDC00 && lo < 0xE000) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+        i += 2;
+      }
+    }
+    append_utf8(out, cp);
+  }
+  return out;
+}
+
+char32_t ansi_fold(char32_t cp) {
+  if (cp < 0x80) return cp >= U'a' && cp <= U'z' ? cp - 0x20 : cp;
+  const int b = to_byte(cp);
+  return b < 0 ? cp : to_unicode(upper_byte(static_cast<unsigned char>(b)));
+}
+
+int ansi_collate(std::string_view a, std::string_view b) {
+  CollationUnits x(a), y(b);
+  int secondary = 0, tertiary = 0;
+  for (;;) {
+    const std::optional<CollationUnit> u = x.next(), v = y.next();
+    if (!u || !v) {
+      if (u) return 1;
+      if (v) return -1;
+      break;
+    }
+    if (u->primary != v->primary) return u->primary < v->primary ? -1 : 1;
+    if (secondary == 0 && u->secondary != v->secondary) secondary = u->secondary < v->secondary ? -1 : 1;
+    if (tertiary == 0 && u->tertiary != v->tertiary) tertiary = u->tertiary < v->tertiary ? -1 : 1;
+  }
+  if (secondary != 0) return secondary;
+  if (tertiary != 0) return tertiary;
+  return a == b ? 0 : a < b ? -1 : 1;
 }
 
 void append_utf8(std::string& out, char32_t cp) {

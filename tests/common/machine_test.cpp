@@ -117,6 +117,30 @@ TEST_F(Machine, RegistreValuesReadBackUnchanged) {
   EXPECT_EQ(ParamLit("Nettoyés", Valeur("Clean"), Valeur(true)).texteBrut(), "  12 ");
 }
 
+// reg import can store a string without its final zero; it reads whole.
+TEST_F(Machine, RegistreLitOfAStringWithoutItsFinalZero) {
+  platform::RegKey cle;
+  ASSERT_EQ(platform::reg_create_key(RegRoot::CurrentUser, "Software\\Test", platform::kKeyAllAccess0x3F, cle), 0);
+  struct Cas {
+    const char* nom;
+    std::string stocke;
+    const char* lu;
+  };
+  const Cas cas[] = {
+      {"sans", "abc", "abc"},
+      {"avec", std::string("abc\0", 4), "abc"},
+      {"un", "x", "x"},
+      {"accent", "R\xE9p", "Rép"},
+  };
+  for (const Cas& c : cas) ASSERT_EQ(cle.set(c.nom, platform::kRegSz, c.stocke), 0) << c.nom;
+  cle.close();
+  for (const Cas& c : cas) {
+    const Valeur lu = RegistreLit(RegRoot::CurrentUser, "Software\\Test", c.nom);
+    ASSERT_TRUE(lu.estTexte()) << c.nom;
+    EXPECT_EQ(lu.texteBrut(), c.lu) << c.nom;
+  }
+}
+
 TEST_F(Machine, RegistreLitOfOtherTypesGivesTheMessage) {
   platform::RegKey cle;
   ASSERT_EQ(platform::reg_create_key(RegRoot::CurrentUser, "Software\\Test", platform::kKeyAllAccess0x3F, cle), 0);

@@ -128,6 +128,30 @@ TEST_F(ModelTest, SortedListInsertsWithoutRegardToCase) {
   EXPECT_EQ(c("lSingle").list(0), "zéro");
 }
 
+TEST_F(ModelTest, SortedListFilesAccentsWithTheirLetter) {
+  struct Case {
+    std::vector<std::string> added;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {{"œa", "Œb"}, {"œa", "Œb"}},
+      {{"zip", "été", "abc", "Écu"}, {"abc", "Écu", "été", "zip"}},
+      {{"Zèbre", "zebre", "Ærbe", "aerbe", "ad"}, {"ad", "aerbe", "Ærbe", "zebre", "Zèbre"}},
+      {{"été", "ETE", "Éte", "ete"}, {"ete", "ETE", "Éte", "été"}},
+      {{"b1", "B", "_b", "b", "ß", "st"}, {"_b", "b", "B", "b1", "ß", "st"}},
+  };
+  Control& l = c("lMulti");
+  for (const auto& k : cases) {
+    l.clear();
+    for (const auto& e : k.added) l.add_item(e);
+    EXPECT_EQ(entries(l), k.shown);
+    // The order does not depend on the order of the additions.
+    l.clear();
+    for (auto e = k.added.rbegin(); e != k.added.rend(); ++e) l.add_item(*e);
+    EXPECT_EQ(entries(l), k.shown);
+  }
+}
+
 TEST_F(ModelTest, SingleSelectionList) {
   Control& l = c("lSingle");
   l.user_select(2);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "platform/error.h"
+#include "platform/fs.h"
 #include "platform/text.h"
 
 using namespace platform;
@@ -171,6 +173,82 @@ TEST_F(Profile, WritesChangeOnlyWhatTheyAreAskedTo) {
     EXPECT_TRUE(write_private_profile_string(c.section, key, value, kFile)) << c.name;
     EXPECT_EQ(read(host()), c.expected) << c.name;
   }
+}
+
+// Windows reads and updates in place a file with CR-only or LF-only line ends, or in
+// UTF-16LE with its byte-order mark: new lines take the file's line ends and encoding.
+TEST_F(Profile, WritesKeepTheFilesEncodingAndLineEnds) {
+  struct Case {
+    const char* eol;
+    bool utf16;
+  };
+  const Case cases[] = {{"\r\n", false}, {"\n", false}, {"\r", false},
+                        {"\r\n", true},  {"\n", true},  {"\r", true}};
+  for (const auto& c : cases) {
+    const std::string eol = c.eol;
+    // UTF-16 keeps what the code page lacks on the lines a write does not touch.
+    const std::string comment = c.utf16 ? "; ā 😀" : "; Réglages €";
+    auto stored = [&](const std::string& text) { return c.utf16 ? "\xFF\xFE" + utf16le_of(text) : to_ansi(text); };
+    const std::string what =
+        std::string(c.utf16 ? "UTF-16 " : "ANSI ") + (eol == "\r" ? "CR" : eol == "\n" ? "LF" : "CRLF");
+
+    write(host(), stored(comment + eol + "[Réglages]" + eol + "k=old" + eol + "x=Œuvre" + eol));
+    EXPECT_EQ(get("réglages", "X"), "Œuvre") << what;
+    EXPECT_EQ(get("Réglages", "k"), "old") << what;
+    ASSERT_TRUE(write_private_profile_string("Réglages", "k", "né", kFile)) << what;
+    ASSERT_TRUE(write_private_profile_string("Réglages", "n", "1", kFile)) << what;
+    ASSERT_TRUE(write_private_profile_string("T", "m", "ā", kFile)) << what;
+    EXPECT_EQ(read(host()), stored(comment + eol + "[Réglages]" + eol + "k=né" + eol + "x=Œuvre" + eol + "n=1" + eol +
+                                   "[T]" + eol + "m=?" + eol))
+        << what;
+    EXPECT_EQ(get("Réglages", "k"), "né") << what;
+    EXPECT_EQ(get("T", "m"), "?") << what;
+
+    // A last line without its line end gets the file's.
+    write(host(), stored("[S]" + eol + "k=1"));
+    ASSERT_TRUE(write_private_profile_string("S", "n", "2", kFile)) << what;
+    EXPECT_EQ(read(host()), stored("[S]" + eol + "k=1" + eol + "n=2" + eol)) << what;
+  }
+}
+
+// A read-only file is refused and stays as it was; a write keeps hidden and system.
+TEST_F(Profile, WritesHonourTheFilesAttributes) {
+  struct Case {
+    uint32_t attributes;
+    bool written;
+  };
+  const Case cases[] = {
+      {kAttrHidden, true},   {kAttrSystem, true},   {kAttrHidden | kAttrSystem, true},
+      {kAttrArchive, true},  {kAttrReadOnly, false}, {kAttrReadOnly | kAttrHidden | kAttrSystem, false},
+  };
+  const std::string original = "[S]\r\nk=old\r\n";
+  struct Write {
+    std::optional<std::string_view> key, value;
+    std::string expected;
+  };
+  const Write writes[] = {
+      {"k", "new", "[S]\r\nk=new\r\n"},
+      {"n", "1", original + "n=1\r\n"},
+      {"k", std::nullopt, "[S]\r\n"},
+      {std::nullopt, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    for (const auto& w : writes) {
+      write(host(), original);
+      ASSERT_TRUE(set_attributes(kFile, c.attributes));
+      const uint32_t before = get_attributes(kFile);
+      EXPECT_EQ(write_private_profile_string("S", w.key, w.value, kFile), c.written) << std::hex << c.attributes;
+      if (!c.written) {
+        EXPECT_EQ(last_error(), kErrorAccessDenied);
+      }
+      EXPECT_EQ(read(host()), c.written ? w.expected : original) << std::hex << c.attributes;
+      EXPECT_EQ(get_attributes(kFile), before) << std::hex << c.attributes;
+      ASSERT_TRUE(set_attributes(kFile, kAttrNormal));
+    }
+  }
+  // Reading a read-only file is no write.
+  ASSERT_TRUE(set_attributes(kFile, kAttrReadOnly));
+  EXPECT_EQ(get("S", "k"), "old");
 }
 
 TEST_F(Profile, FileAndSectionCreatedOnFirstWrite) {

@@ -129,6 +129,43 @@ TEST_F(Registry, QuerySemantics) {
   EXPECT_EQ(reg_open_key(kLM, "Software\\Q", kKeyRead, other), static_cast<long>(kErrorFileNotFound));
 }
 
+// A string stored without its final zero reads with it, as Windows adds it.
+TEST_F(Registry, StringWithoutItsFinalZeroReadsWhole) {
+  RegKey key;
+  ASSERT_EQ(reg_create_key(kCU, "Software\\Q", kKeyAllAccess0x3F, key), 0);
+  struct Case {
+    const char* name;
+    uint32_t type;
+    std::string stored;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"bare", kRegSz, "abc", std::string("abc\0", 4)},
+      {"ended", kRegSz, std::string("abc\0", 4), std::string("abc\0", 4)},
+      {"expand", kRegExpandSz, "%TEMP%", std::string("%TEMP%\0", 7)},
+      {"empty", kRegSz, "", ""},
+      {"binary", kRegBinary, "abc", "abc"},
+  };
+  for (const auto& c : cases) ASSERT_EQ(key.set(c.name, c.type, c.stored), 0) << c.name;
+  for (const auto& c : cases) {
+    uint32_t type = 0, size = 0;
+    ASSERT_EQ(key.query_info(c.name, type, size), 0) << c.name;
+    EXPECT_EQ(size, c.read.size()) << c.name;
+    std::string data;
+    if (size > 0) {
+      EXPECT_EQ(key.query(c.name, type, data, size - 1), static_cast<long>(kErrorMoreData)) << c.name;
+    }
+    ASSERT_EQ(key.query(c.name, type, data, size), 0) << c.name;
+    EXPECT_EQ(data, c.read) << c.name;
+    EXPECT_EQ(type, c.type) << c.name;
+  }
+  // The store keeps the value as it was given.
+  const auto values = key.values();
+  const auto bare = std::find_if(values.begin(), values.end(), [](const RegValue& v) { return v.name == "bare"; });
+  ASSERT_NE(bare, values.end());
+  EXPECT_EQ(bare->data, "abc");
+}
+
 TEST_F(Registry, SubkeysAndTreeDeletion) {
   for (const char* path : {"Software\\Q\\zeta", "Software\\Q\\Alpha\\deep", "Software\\Q\\beta", "Software\\Qx"}) {
     RegKey k;

@@ -90,3 +90,112 @@ TEST(Ansi, TrimRemovesSpacesOnly) {
   EXPECT_EQ(trim("   "), "");
   EXPECT_EQ(trim(""), "");
 }
+
+TEST(Ansi, TrimTakesTheBlanksToRemove) {
+  struct Case {
+    const char* text;
+    const char* blanks;
+    const char* both;
+    const char* left;
+    const char* right;
+  };
+  const Case cases[] = {
+      {"  a b  ", " ", "a b", "a b  ", "  a b"},
+      {" \ta\t ", " \t", "a", "a\t ", " \ta"},
+      {" \ta\t ", " ", "\ta\t", "\ta\t ", " \ta\t"},
+      {" \\\\x\\", " \\", "x", "x\\", " \\\\x"},
+      {"\t \t", " \t", "", "", ""},
+      {"", " ", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(trim(c.text, c.blanks), c.both) << c.text;
+    EXPECT_EQ(trim_left(c.text, c.blanks), c.left) << c.text;
+    EXPECT_EQ(trim_right(c.text, c.blanks), c.right) << c.text;
+  }
+}
+
+TEST(Utf8, DecodesEachCharacterAndKeepsStrayBytesApart) {
+  struct Case {
+    std::string text;
+    std::u32string characters;
+  };
+  const Case cases[] = {
+      {"aé€😀", U"aé€😀"},
+      {"\xE9t\xE9", {0xDCE9, U't', 0xDCE9}},        // Windows-1252 bytes are no UTF-8
+      {"x\xC3", {U'x', 0xDCC3}},                    // cut short
+      {"\xC1\x81", {0xDCC1, 0xDC81}},               // overlong "A" is not "A"
+      {"\xED\xA0\x80", {0xDCED, 0xDCA0, 0xDC80}},   // a surrogate
+      {"\xF4\x90\x80\x80", {0xDCF4, 0xDC90, 0xDC80, 0xDC80}},  // past U+10FFFF
+      {"\xE2\x82", {0xDCE2, 0xDC82}},
+  };
+  for (const auto& c : cases) {
+    std::u32string got;
+    for (size_t i = 0; i < c.text.size();) got += decode_utf8(c.text, i);
+    EXPECT_EQ(got, c.characters) << c.text;
+    bool stray = false;
+    for (char32_t cp : got) stray = stray || is_stray_byte(cp);
+    EXPECT_EQ(valid_utf8(c.text), !stray) << c.text;
+  }
+  EXPECT_TRUE(valid_utf8(""));
+}
+
+TEST(Utf16, RoundTripsThroughUtf8) {
+  struct Case {
+    std::string utf8;
+    std::string utf16le;
+  };
+  const Case cases[] = {
+      {"A", std::string("A\0", 2)},
+      {"é€", std::string("\xE9\x00\xAC\x20", 4)},
+      {"😀", std::string("\x3D\xD8\x00\xDE", 4)},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf16le_of(c.utf8), c.utf16le) << c.utf8;
+    EXPECT_EQ(utf8_of_utf16le(c.utf16le), c.utf8) << c.utf8;
+  }
+  EXPECT_EQ(utf16le_of("\xE9"), std::string("\xE9\x00", 2));  // a stray byte as its Latin-1 character
+}
+
+TEST(Ansi, OneCaseFoldForTextsAndCharacters) {
+  // Every character of the code page folds as the texts upper-case.
+  for (int b = 1; b < 256; ++b) {
+    const std::string utf8 = from_ansi(std::string(1, static_cast<char>(b)));
+    size_t i = 0;
+    const char32_t cp = decode_utf8(utf8, i);
+    std::string folded;
+    append_utf8(folded, ansi_fold(cp));
+    EXPECT_EQ(folded, ansi_upper(utf8)) << "byte " << b;
+    EXPECT_EQ(to_ansi(folded), ansi_bytes_upper(std::string(1, static_cast<char>(b)))) << "byte " << b;
+  }
+  EXPECT_EQ(ansi_fold(0x101), char32_t{0x101});  // ā: outside the code page
+  EXPECT_EQ(ansi_fold(0xDCE9), char32_t{0xDCE9});
+}
+
+TEST(Ansi, CollatesAsASortedListBox) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      // Diacritics file with their base letter; case is ignored.
+      {"abc", "Écu"}, {"Écu", "été"}, {"été", "zip"}, {"e", "F"}, {"Ève", "evz"}, {"œa", "Œb"},
+      {"Œb", "oF"}, {"ÿa", "Yb"}, {"šb", "Sc"}, {"žb", "Zc"}, {"Àz", "b"}, {"çz", "D"},
+      // Ligatures spell their letters.
+      {"ad", "Æe"}, {"Æe", "af"}, {"ßa", "st"}, {"sr", "ß"},
+      // Signs, then digits, then letters, then what the code page lacks.
+      {"_", "0"}, {"~", "1"}, {"{", "a"}, {"9", "a"}, {"$$$", "Bak"}, {"z", "ā"}, {"Þ", "ā"}, {"Z", "Þ"},
+      // A prefix sorts first.
+      {"b", "Bak"}, {"", "a"},
+      // Ties: no accent before an accent, then lower case before upper case.
+      {"ete", "Éte"}, {"Éte", "été"}, {"eta", "ÉTB"}, {"Bak", "BAK"}, {"ae", "Æ"}, {"oe", "œ"}, {"œ", "Œ"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_LT(ansi_collate(c.before, c.after), 0) << c.before << " < " << c.after;
+    EXPECT_GT(ansi_collate(c.after, c.before), 0) << c.after << " > " << c.before;
+  }
+  for (const char* same : {"", "été", "Œuvre", "\xE9"}) EXPECT_EQ(ansi_collate(same, same), 0) << same;
+  // Texts that differ never tie.
+  EXPECT_NE(ansi_collate("\xE9", "\xE8"), 0);
+  EXPECT_NE(ansi_collate("ā", "ă"), 0);
+}

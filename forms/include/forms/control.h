@@ -125,7 +125,7 @@ class Control {
   bool checked() const { return value_ != 0; }
   void press() { set_value(1); }
 
-  // List box. Sorted lists insert in order without regard to case.
+  // List box. Sorted lists insert in the order of a Windows list box (platform::ansi_collate).
   int add_item(std::string item, int position = -1);  // the entry's index (NewIndex)
   void remove_item(int i);
   void clear();
