@@ -74,29 +74,16 @@ bool host_executable(const fs::path& p) {
 }
 
 // Double fork so that the child belongs to no one here; a close-on-exec pipe tells
-// whether the exec itself worked.
-bool spawn_detached(const fs::path& program, std::string_view command) {
-  const std::vector<std::string> args = split_command_line(command);
-  std::vector<std::string> arg_storage;
-  arg_storage.push_back(program.string());
-  for (size_t i = 1; i < args.size(); ++i) arg_storage.push_back(args[i]);
+// whether the exec itself worked. A program named without a folder is looked for on the
+// PATH; `env` empty keeps this process's environment.
+bool spawn_detached(std::vector<std::string> args, std::vector<std::string> env, bool inherit_stdio) {
   std::vector<char*> argv;
-  for (auto& a : arg_storage) argv.push_back(a.data());
+  for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-
-  std::vector<std::string> env_storage;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "QUELVO_CMDLINE=", 15) == 0 || std::strncmp(*e, "QUELVO_MACHINE=", 15) == 0) continue;
-    env_storage.emplace_back(*e);
-  }
-  env_storage.push_back("QUELVO_CMDLINE=" + std::string(command));
-  env_storage.push_back("QUELVO_MACHINE=" + machine_root().string());
   std::vector<char*> envp;
-  for (auto& e : env_storage) envp.push_back(e.data());
+  for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-
-  const char* stdio = std::getenv("QUELVO_CHILD_STDIO");
-  const bool inherit = stdio && std::strcmp(stdio, "inherit") == 0;
+  char** const child_env = env.empty() ? environ : envp.data();
 
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return false;
@@ -111,7 +98,7 @@ bool spawn_detached(const fs::path& program, std::string_view command) {
     ::setsid();
     const pid_t second = ::fork();
     if (second != 0) ::_exit(second < 0 ? 1 : 0);
-    if (!inherit) {
+    if (!inherit_stdio) {
       const int null = ::open("/dev/null", O_RDWR);
       if (null >= 0) {
         ::dup2(null, 0);
@@ -120,10 +107,10 @@ bool spawn_detached(const fs::path& program, std::string_view command) {
         if (null > 2) ::close(null);
       }
     }
-    ::execve(argv[0], argv.data(), envp.data());
+    ::execvpe(argv[0], argv.data(), child_env);
     const int err = errno;
-    const ssize_t w = ::write(report[1], &err, sizeof err);
-    (void)w;
+    // The parent reads a short report as a failed start either way.
+    (void)!::write(report[1], &err, sizeof err);
     ::_exit(127);
   }
   ::close(report[1]);
@@ -136,6 +123,22 @@ bool spawn_detached(const fs::path& program, std::string_view command) {
   }
   ::close(report[0]);
   return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A program of the machine: the exact command text and the machine go with it.
+bool spawn_program(const fs::path& program, std::string_view command) {
+  const std::vector<std::string> split = split_command_line(command);
+  std::vector<std::string> args{program.string()};
+  for (size_t i = 1; i < split.size(); ++i) args.push_back(split[i]);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "QUELVO_CMDLINE=", 15) == 0 || std::strncmp(*e, "QUELVO_MACHINE=", 15) == 0) continue;
+    env.emplace_back(*e);
+  }
+  env.push_back("QUELVO_CMDLINE=" + std::string(command));
+  env.push_back("QUELVO_MACHINE=" + machine_root().string());
+  const char* stdio = std::getenv("QUELVO_CHILD_STDIO");
+  return spawn_detached(std::move(args), std::move(env), stdio && std::strcmp(stdio, "inherit") == 0);
 }
 
 }  // namespace
@@ -158,7 +161,7 @@ bool start_process(std::string_view command) {
     return false;
   }
   Event e{Event::Kind::Start, std::string(command), false, 0};
-  e.run = host_executable(*program) && spawn_detached(*program, command);
+  e.run = host_executable(*program) && spawn_program(*program, command);
   detail::notify_observer(e);
   journal_append(e);
   set_last_error(kErrorSuccess);
@@ -171,25 +174,8 @@ bool open_page(std::string_view url) {
   journal_append(e);
   const char* how = std::getenv("QUELVO_OPEN");
   if (how && std::strcmp(how, "xdg-open") == 0) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      if (::fork() != 0) ::_exit(0);
-      const int null = ::open("/dev/null", O_RDWR);
-      if (null >= 0) {
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-      }
-      const std::string u(url);
-      ::execlp("xdg-open", "xdg-open", u.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    if (pid > 0) {
-      int status;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
+    // The desktop's own business from here: a page it cannot open is not the program's error.
+    (void)spawn_detached({"xdg-open", std::string(url)}, {}, false);
   }
   return true;
 }

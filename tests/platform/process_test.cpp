@@ -160,6 +160,24 @@ TEST_F(ProcessTest, PagesAndWallpaperAreRecorded) {
                                                  "{\"event\":\"wallpaper\",\"path\":\"C:\\\\WINDOWS\\\\noël.bmp\"}"}));
 }
 
+// With QUELVO_OPEN=xdg-open the page goes to the desktop's opener, found on the PATH.
+TEST_F(ProcessTest, PagesGoToTheDesktopWhenAsked) {
+  const fs::path bin = root_ / "bin";
+  fs::create_directories(bin);
+  const fs::path got = root_ / "opened.txt";
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > '" << got.string() << ".part' && mv '"
+                                  << got.string() << ".part' '" << got.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  setenv("QUELVO_OPEN", "xdg-open", 1);
+  EXPECT_TRUE(open_page("http://www.quelvo.ch/aide.htm?a=1&b=2"));
+  unsetenv("QUELVO_OPEN");
+  setenv("PATH", path.c_str(), 1);
+  for (int i = 0; i < 200 && !fs::exists(got); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(read(got), "http://www.quelvo.ch/aide.htm?a=1&b=2");
+}
+
 TEST_F(ProcessTest, PreviousInstanceSeesAnotherProcessHoldingTheFlag) {
   // Another program run, not a fork: a fork shares this process's lock.
   auto in_child = [](const char* name) {
