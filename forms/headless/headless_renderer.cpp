@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../src/internal.h"
 #include "forms/form.h"
 #include "forms/renderer.h"
 #include "forms/runtime.h"
@@ -58,7 +57,7 @@ bool whole_number(const std::string& s, int& out) {
 }
 
 [[noreturn]] void bad(int number, const std::string& message) {
-  throw detail::ScriptError{"line " + std::to_string(number) + ": " + message};
+  throw ScriptError{"line " + std::to_string(number) + ": " + message};
 }
 
 Line parse_action(int number, std::string rest, int yield) {
@@ -153,10 +152,10 @@ class HeadlessRenderer final : public Renderer {
     const char* script = std::getenv("QUELVO_SCRIPT");
     if (script && *script) {
       std::ifstream in(script, std::ios::binary);
-      if (!in) throw detail::ScriptError{std::string("cannot read ") + script};
+      if (!in) throw ScriptError{std::string("cannot read ") + script};
       lines_ = parse_script(in);
     }
-    narrate_ = detail::transcript_path().empty();
+    narrate_ = transcript_path().empty();
   }
 
   std::string name() const override { return "headless"; }
@@ -353,14 +352,14 @@ class HeadlessRenderer final : public Renderer {
       // Loaded but hidden forms: nobody can reach them.
       auto forms = Form::loaded_forms();
       for (Form* hidden : forms)
-        if (!hidden->unload()) throw detail::ScriptError{"the script is used up and " + hidden->name() + " stays loaded"};
+        if (!hidden->unload()) throw ScriptError{"the script is used up and " + hidden->name() + " stays loaded"};
       return;
     }
     // Without a script, the account shows what the user would have looked at.
     if (narrate_ && lines_.empty()) narrate_window(*f);
     f->user_close();
     if (f->loaded() && f->visible() && next_ >= lines_.size())
-      throw detail::ScriptError{"the script is used up and " + f->name() + " refuses to close"};
+      throw ScriptError{"the script is used up and " + f->name() + " refuses to close"};
   }
 
   Control* resolve(const Line& l) {
@@ -459,8 +458,6 @@ class HeadlessRenderer final : public Renderer {
 
 }  // namespace
 
-namespace detail {
 std::unique_ptr<Renderer> make_headless_renderer() { return std::make_unique<HeadlessRenderer>(); }
-}  // namespace detail
 
 }  // namespace forms

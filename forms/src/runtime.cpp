@@ -70,9 +70,9 @@ long long now_ns() {
       .count();
 }
 
-const std::string& transcript_path() { return state().transcript; }
-
 }  // namespace detail
+
+const std::string& transcript_path() { return state().transcript; }
 
 void register_renderer(const std::string& name, RendererFactory factory) {
   state().factories[name] = std::move(factory);
@@ -336,7 +336,7 @@ std::unique_ptr<Renderer> choose_renderer() {
     if (it != s.factories.end()) return it->second();
     std::fprintf(stderr, "forms: no renderer \"%s\" in this build, running headless\n", ui.c_str());
   }
-  return detail::make_headless_renderer();
+  return make_headless_renderer();
 }
 
 }  // namespace
@@ -355,7 +355,7 @@ int Run(int argc, char** argv, std::function<void()> start) {
     s.current->main_loop();
   } catch (const EndProgram& end) {
     code = end.code;
-  } catch (const detail::ScriptError& error) {
+  } catch (const ScriptError& error) {
     std::fprintf(stderr, "script: %s\n", error.message.c_str());
     code = 2;
   }

@@ -90,4 +90,16 @@ nlohmann::json dump_form(const Form& form);
 // Appends an event to the transcript (when one is written) and tells the renderer.
 void record(const nlohmann::json& event);
 
+// A script that cannot be followed stops the run (status 2). Not a std::exception, so that
+// handlers catching those let it pass, like EndProgram.
+struct ScriptError {
+  std::string message;
+};
+
+// The transcript file from QUELVO_TRANSCRIPT, or empty when none is written.
+const std::string& transcript_path();
+
+// The renderer without a display, for tests and automation.
+std::unique_ptr<Renderer> make_headless_renderer();
+
 }  // namespace forms
