@@ -20,6 +20,7 @@
 
 #include "beneath.h"
 #include "host.h"
+#include "recycle_index.h"
 #include "store_file.h"
 #include "internal.h"
 #include "platform/error.h"
@@ -682,12 +683,9 @@ int drive_type(std::string_view root) {
 
 namespace {
 
-constexpr const char* kRecycleIndex = "INFO.txt";
+using detail::kRecycleIndex;
 
-std::string recycle_name() {
-  const OsVersion v = os_version();
-  return v.platform_id == 1 ? "RECYCLED" : v.major >= 6 ? "$Recycle.Bin" : "RECYCLER";
-}
+std::string recycle_name() { return detail::recycle_folder_name(os_version()); }
 
 // The drive's recycle folder, opened like any folder that is about to change: a bin
 // that is a link, or lies behind one, is refused.
@@ -716,15 +714,9 @@ std::optional<Bin> recycle_folder(char drive_letter, bool create) {
   return bin;
 }
 
-struct IndexLine {
-  std::string stored;
-  std::string original;
-};
-
-std::vector<IndexLine> read_index(int bin) {
-  std::vector<IndexLine> out;
+std::vector<detail::RecycleIndexLine> read_index(int bin) {
   const host::UniqueFd fd(::openat(bin, kRecycleIndex, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.valid()) return out;
+  if (!fd.valid()) return {};
   std::string text;
   char buf[65536];
   for (;;) {
@@ -733,16 +725,7 @@ std::vector<IndexLine> read_index(int bin) {
     if (n <= 0) break;
     text.append(buf, static_cast<size_t>(n));
   }
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    const size_t tab2 = line.find('\t', tab + 1);
-    out.push_back({line.substr(0, tab), line.substr(tab + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab - 1)});
-  }
-  return out;
+  return detail::parse_recycle_index(text);
 }
 
 // One line of the index, appended without following a link.
@@ -750,24 +733,18 @@ bool append_index(int bin, const std::string& stored, const std::string& origina
   const host::UniqueFd fd(::openat(bin, kRecycleIndex, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!fd.valid()) return false;
   const auto t = static_cast<uint64_t>(::time(nullptr));
-  const std::string line = stored + '\t' + original + '\t' + std::to_string((t + kEpochDifference) * 10000000ULL) + "\r\n";
+  const std::string line = detail::recycle_index_line(stored, original, (t + kEpochDifference) * 10000000ULL);
   // One write: a crash leaves the whole line or none of it.
   return ::write(fd.get(), line.data(), line.size()) == static_cast<ssize_t>(line.size());
-}
-
-bool is_stored_name(std::string_view name, char letter) {
-  if (name.size() < 3 || name[0] != 'D' || name[1] != letter) return false;
-  return name[2] >= '0' && name[2] <= '9';
 }
 
 // The next running number of a bin, once per process: the index's length, after
 // indexing the bin's own files that a crash left without a line (their original place
 // is lost; they are filed under the drive's root so a restore still finds a place).
 size_t first_number(const Bin& bin, char drive) {
-  std::vector<IndexLine> index = read_index(bin.folder.get());
+  const std::vector<detail::RecycleIndexLine> index = read_index(bin.folder.get());
   std::set<std::string> known;
   for (const auto& l : index) known.insert(l.stored);
-  const char letter = static_cast<char>(drive - 'A' + 'a');
   std::vector<std::string> orphans;
   {
     const host::UniqueFd listing(::dup(bin.folder.get()));
@@ -775,7 +752,7 @@ size_t first_number(const Bin& bin, char drive) {
     if (d) {
       ::rewinddir(d);
       while (const dirent* e = ::readdir(d))
-        if (is_stored_name(e->d_name, letter) && !known.count(e->d_name)) orphans.emplace_back(e->d_name);
+        if (detail::is_recycled_name(e->d_name, drive) && !known.count(e->d_name)) orphans.emplace_back(e->d_name);
       ::closedir(d);
     }
   }
@@ -822,11 +799,10 @@ int shell_delete(std::string_view path, bool to_recycle_bin) {
   if (known == next_numbers.end()) known = next_numbers.emplace(bin->path, first_number(*bin, wp->drive)).first;
   size_t& number = known->second;
   const std::string ext = S_ISDIR(st.st_mode) ? std::string() : fs::path(s->name).extension().string();
-  const char letter = static_cast<char>(wp->drive - 'A' + 'a');
   std::string stored;
   struct stat probe;
   do {
-    stored = std::string("D") + letter + std::to_string(number++) + ext;
+    stored = detail::recycled_name(wp->drive, number++, ext);
   } while (::fstatat(bin->folder.get(), stored.c_str(), &probe, AT_SYMLINK_NOFOLLOW) == 0);
   // The line goes first: a crash between the two leaves a line that names nothing,
   // never a binned file that the bin does not know.

@@ -14,6 +14,7 @@
 #include "default_machine.h"
 #include "host.h"
 #include "internal.h"
+#include "machine_ini.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 
@@ -23,38 +24,10 @@ namespace platform {
 
 namespace {
 
-// Every documented key with its default; kept in step with docs/machine-ini.md.
-constexpr const char* kDefaultMachineIni =
-    "; The simulated PC. Keys are described in docs/machine-ini.md.\r\n"
-    "[system]\r\n"
-    "platform=nt\r\n"
-    "version=5.1\r\n"
-    "build=2600\r\n"
-    "servicepack=Service Pack 2\r\n"
-    "windows=C:\\WINDOWS\r\n"
-    "system=C:\\WINDOWS\\system32\r\n"
-    "systemdrive=C:\r\n"
-    "cleanboot=0\r\n"
-    "dpi=96\r\n"
-    "connected=1\r\n"
-    "admin=1\r\n"
-    "\r\n"
-    "[drives]\r\n"
-    "C=3\r\n"
-    "\r\n"
-    "[servers]\r\n"
-    "; download=ftp://127.0.0.1:2121\r\n"
-    "; rescue, product, help, maker, symantec, lavasoft, spybot, office: the build's addresses unless set here\r\n";
-
-struct Section {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> keys;
-};
-
 struct Machine {
   bool loaded = false;
   fs::path root;
-  std::vector<Section> ini;
+  std::vector<detail::IniSection> ini;
   std::vector<host::Drive> drives;
   char host_drive = 'Z';
 };
@@ -62,50 +35,6 @@ struct Machine {
 Machine& state() {
   static Machine m;
   return m;
-}
-
-// Blanks around names and values of machine.ini.
-constexpr std::string_view kIniBlanks = " \t";
-
-// machine.ini is written by people as well as by the suite: a "; comment" after a value
-// (preceded by a blank) is dropped, and a file saved as UTF-8 reads as UTF-8.
-std::vector<Section> parse_ini(const std::string& bytes) {
-  const std::string text = valid_utf8(bytes) ? bytes : from_ansi(bytes);
-  std::vector<Section> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string t = trim(line, kIniBlanks);
-    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
-    if (t[0] == '[') {
-      const size_t close = t.find(']');
-      out.push_back({trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1), kIniBlanks), {}});
-      continue;
-    }
-    const size_t eq = t.find('=');
-    if (eq == std::string::npos || out.empty()) continue;
-    std::string value = t.substr(eq + 1);
-    for (size_t i = 1; i < value.size(); ++i) {
-      if (value[i] == ';' && (value[i - 1] == ' ' || value[i - 1] == '\t')) {
-        value.erase(i);
-        break;
-      }
-    }
-    value = trim(value, kIniBlanks);
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    out.back().keys.emplace_back(trim(t.substr(0, eq), kIniBlanks), value);
-  }
-  return out;
-}
-
-const std::string* lookup(const Machine& m, std::string_view section, std::string_view key) {
-  for (const auto& s : m.ini) {
-    if (!detail::names_equal(s.name, section)) continue;
-    for (const auto& [k, v] : s.keys)
-      if (detail::names_equal(k, key)) return &v;
-  }
-  return nullptr;
 }
 
 fs::path default_root() {
@@ -157,13 +86,13 @@ void load(Machine& m) {
   const bool created = !fs::exists(ini, ec);
   if (created) {
     std::ofstream out(ini, std::ios::binary);
-    out << kDefaultMachineIni;
+    out << detail::kDefaultMachineIni;
   }
   {
     std::ifstream in(ini, std::ios::binary);
     std::stringstream buf;
     buf << in.rdbuf();
-    m.ini = parse_ini(buf.str());
+    m.ini = detail::parse_machine_ini(buf.str());
   }
   for (const auto& s : m.ini) {
     if (!detail::names_equal(s.name, "drives")) continue;
@@ -176,7 +105,7 @@ void load(Machine& m) {
       const size_t comma = v.find(',');
       // Types are kept as given; anything else is an unknown type (0), never a guess that
       // would offer the drive for cleaning, and whoever reads the machine is told.
-      const std::string type = trim(v.substr(0, comma), kIniBlanks);
+      const std::string type = trim(v.substr(0, comma), detail::kIniBlanks);
       if (type.size() == 1 && type[0] >= '0' && type[0] <= '6') {
         d.type = type[0] - '0';
       } else {
@@ -267,7 +196,7 @@ void machine_reload() { state() = Machine{}; }
 char host_root_drive() { return machine().host_drive; }
 
 std::string machine_setting(std::string_view section, std::string_view key, std::string_view fallback) {
-  const std::string* v = lookup(machine(), section, key);
+  const std::string* v = detail::find_setting(machine().ini, section, key);
   return v ? *v : std::string(fallback);
 }
 
@@ -307,16 +236,7 @@ OsVersion os_version() {
   v.major = std::atoi(ver.c_str());
   const size_t dot = ver.find('.');
   v.minor = dot == std::string::npos ? 0 : std::atoi(ver.c_str() + dot + 1);
-  int build = 0;
-  if (v.platform_id == 1) {
-    build = v.minor >= 90 ? 3000 : v.minor >= 10 ? 2222 : 950;
-  } else {
-    static const std::map<std::pair<int, int>, int> builds = {
-        {{3, 51}, 1057}, {{4, 0}, 1381}, {{5, 0}, 2195}, {{5, 1}, 2600}, {{5, 2}, 3790}, {{6, 0}, 6000}};
-    const auto it = builds.find({v.major, v.minor});
-    build = it == builds.end() ? 0 : it->second;
-  }
-  v.build = setting_int("system", "build", build);
+  v.build = setting_int("system", "build", detail::release_build(v.platform_id, v.major, v.minor));
   v.service_pack = machine_setting("system", "servicepack");
   return v;
 }
