@@ -3,6 +3,7 @@
 // and a renderer that lets a test act inside the program's yields and records its dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,8 +77,10 @@ class RenduEssai : public forms::Renderer {
 class Machine : public ::testing::Test {
  protected:
   void SetUp() override {
-    racine_ = fs::temp_directory_path() / ("clean-essai-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a "/": one folder all the same, so that it all goes.
+    std::string nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(nom.begin(), nom.end(), '/', '-');
+    racine_ = fs::temp_directory_path() / ("clean-essai-" + std::to_string(::getpid()) + "-" + nom);
     fs::remove_all(racine_);
     fs::create_directories(racine_ / "drives" / "C" / "WINDOWS");
     std::ofstream(racine_ / "machine.ini") << "[system]\r\nplatform=nt\r\nversion=5.1\r\nwindows=C:\\WINDOWS\r\n"

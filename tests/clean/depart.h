@@ -55,6 +55,11 @@ inline std::vector<json> Evenements(const fs::path& transcript, const std::strin
 class Depart : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Tests that run several cases call SetUp again: the previous machine goes first.
+    if (!dossier_.empty()) {
+      std::error_code ec;
+      fs::remove_all(dossier_, ec);
+    }
     std::string modele = (fs::temp_directory_path() / "clean-depart-XXXXXX").string();
     dossier_ = mkdtemp(modele.data());
     machine_ = MachineCree(dossier_ / "machine");

@@ -18,6 +18,11 @@ using nlohmann::json;
 class Programme : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Tests that run several cases call SetUp again: the previous machine goes first.
+    if (!dossier_.empty()) {
+      std::error_code ec;
+      fs::remove_all(dossier_, ec);
+    }
     std::string modele = (fs::temp_directory_path() / "clean-e2e-XXXXXX").string();
     dossier_ = mkdtemp(modele.data());
     machine_ = depart::MachineCree(dossier_ / "machine");
