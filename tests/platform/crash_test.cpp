@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <set>
 
@@ -16,8 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Starts the writer child, kills it after a random delay, and waits for it.
-void run_and_kill(const std::vector<std::string>& args, std::mt19937& random) {
+pid_t start_writer(const std::vector<std::string>& args) {
   const pid_t child = fork();
   if (child == 0) {
     std::vector<char*> argv;
@@ -29,9 +29,25 @@ void run_and_kill(const std::vector<std::string>& args, std::mt19937& random) {
     execv(argv[0], argv.data());
     _exit(127);
   }
+  return child;
+}
+
+// Microseconds a writer takes from its start to its end here, so that the kills fall
+// within its work however fast or slow this build and this machine are.
+int writer_span(const std::vector<std::string>& args) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = start_writer(args);
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+// Starts the writer child, kills it at a random moment of its span, and waits for it.
+void run_and_kill(const std::vector<std::string>& args, int span_us, std::mt19937& random) {
+  const pid_t child = start_writer(args);
   ASSERT_GT(child, 0);
-  // Long enough for a slow start (sanitizer builds) to get to work before some kills.
-  std::uniform_int_distribution<int> delay(0, 100000);
+  std::uniform_int_distribution<int> delay(0, span_us);
   usleep(static_cast<useconds_t>(delay(random)));
   kill(child, SIGKILL);
   int status = 0;
@@ -51,13 +67,19 @@ TEST_F(MachineTest, KilledWritersLeaveEveryStoreWhole) {
   fs::create_directories(drive('C') / "work");
   fs::create_directories(drive('C') / "tavelo");
   constexpr int kTrials = 30;
+  constexpr const char* kCount = "300";
+  const int profile_span = writer_span({"profile", "C:\\tavelo\\tavelo.ini", "span_", kCount});
+  const int registry_span = writer_span({"registry", "HKCU", "span_", kCount});
+  const int bin_span = writer_span({"bin", "C:\\work", "span_", kCount});
+  // What the measuring runs binned is not the killed runs' work.
+  fs::remove_all(drive('C') / "RECYCLER");
   int losses = 0;
   bool key_seen = false;
   for (int trial = 0; trial < kTrials; ++trial) {
     const std::string n = std::to_string(trial);
-    run_and_kill({"profile", "C:\\tavelo\\tavelo.ini", "k" + n + "_", "3000"}, random);
-    run_and_kill({"registry", "HKCU", "v" + n + "_", "3000"}, random);
-    run_and_kill({"bin", "C:\\work", "f" + n + "_", "3000"}, random);
+    run_and_kill({"profile", "C:\\tavelo\\tavelo.ini", "k" + n + "_", kCount}, profile_span, random);
+    run_and_kill({"registry", "HKCU", "v" + n + "_", kCount}, registry_span, random);
+    run_and_kill({"bin", "C:\\work", "f" + n + "_", kCount}, bin_span, random);
 
     // The profile: every line whole, the keys a run wrote in order without a gap.
     std::string value;
