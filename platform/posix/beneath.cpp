@@ -129,6 +129,15 @@ UniqueFd open_root(const fs::path& root, uint32_t* error) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> folder_names(int folder) {
+  DirPtr d = list_folder(folder);
+  if (!d) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d.get()))
+    if (!is_dot(e->d_name)) names.emplace_back(e->d_name);
+  return names;
+}
+
 std::optional<std::string> find_name(int folder, std::string_view name) {
   const std::string exact(name);
   struct stat st;
@@ -205,14 +214,9 @@ bool remove_tree(int folder, const std::string& name) {
     uint32_t ignored = 0;
     const UniqueFd sub = open_child_folder(folder, name, &ignored);
     if (!sub.valid()) return false;
-    std::vector<std::string> names;
-    if (DirPtr d = list_folder(sub.get())) {
-      while (const dirent* e = ::readdir(d.get()))
-        if (!is_dot(e->d_name)) names.emplace_back(e->d_name);
-    } else {
-      return false;
-    }
-    for (const std::string& n : names) ok = remove_tree(sub.get(), n) && ok;
+    const std::optional<std::vector<std::string>> names = folder_names(sub.get());
+    if (!names) return false;
+    for (const std::string& n : *names) ok = remove_tree(sub.get(), n) && ok;
   }
   return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 && ok;
 }

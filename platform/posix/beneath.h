@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "internal.h"
 
@@ -60,6 +61,10 @@ std::optional<Site> open_host_site(const std::filesystem::path& path, uint32_t* 
 // A folder opened beneath a drive's root without passing through a link (the folder
 // itself included): walks that delete list it through this descriptor.
 UniqueFd open_folder(const detail::WindowsPath& path, uint32_t* error);
+
+// The names in `folder` but "." and "..", listed from its start on a descriptor of its
+// own; nothing when it cannot be listed.
+std::optional<std::vector<std::string>> folder_names(int folder);
 
 // The entry of `folder` whose name equals `name` without regard to case; the exact name
 // first, then a listing.

@@ -282,18 +282,10 @@ bool copy_tree(int from_folder, const std::string& from_name, const fs::path& fr
     const host::UniqueFd from(::openat(from_folder, from_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     const host::UniqueFd to(::openat(to_folder, to_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!from.valid() || !to.valid()) return false;
-    std::vector<std::string> names;
-    {
-      const host::UniqueFd listing(::dup(from.get()));
-      DIR* d = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
-      if (!d) return false;
-      ::rewinddir(d);
-      while (const dirent* e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
-      ::closedir(d);  // closes the duplicate too
-    }
+    const std::optional<std::vector<std::string>> names = host::folder_names(from.get());
+    if (!names) return false;
     bool ok = true;
-    for (const std::string& n : names) ok = ok && copy_tree(from.get(), n, from_path / n, to.get(), n, to_path / n);
+    for (const std::string& n : *names) ok = ok && copy_tree(from.get(), n, from_path / n, to.get(), n, to_path / n);
     if (!ok) return false;
     if (dos && !write_dos_at(to_folder, to_name.c_str(), to_path, *dos)) return false;
     return set_mtime_at(to_folder, to_name.c_str(), st.st_mtim);
@@ -746,16 +738,8 @@ size_t first_number(const Bin& bin, char drive) {
   std::set<std::string> known;
   for (const auto& l : index) known.insert(l.stored);
   std::vector<std::string> orphans;
-  {
-    const host::UniqueFd listing(::dup(bin.folder.get()));
-    DIR* d = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
-    if (d) {
-      ::rewinddir(d);
-      while (const dirent* e = ::readdir(d))
-        if (detail::is_recycled_name(e->d_name, drive) && !known.count(e->d_name)) orphans.emplace_back(e->d_name);
-      ::closedir(d);
-    }
-  }
+  for (std::string& name : host::folder_names(bin.folder.get()).value_or(std::vector<std::string>{}))
+    if (detail::is_recycled_name(name, drive) && !known.count(name)) orphans.push_back(std::move(name));
   std::sort(orphans.begin(), orphans.end());
   size_t count = index.size();
   for (const std::string& o : orphans)

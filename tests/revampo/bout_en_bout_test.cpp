@@ -48,6 +48,8 @@ TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
 
   ASSERT_TRUE(platform::start_process("\"C:\\app\\sonde.exe\" /AUTO"));
   ASSERT_TRUE(wait_for_message("sonde 1.0.2")) << read_host(root_ / "transcript.jsonl");
+  // The new program may speak before revampo has written its own end: wait for both ends.
+  for (int i = 0; i < 600 && events("end").size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
   // Each start, in order: the old program hands over, revampo restarts the new one.
   std::vector<std::pair<std::string, bool>> starts;
