@@ -150,15 +150,8 @@ std::optional<std::string> find_name(int folder, std::string_view name) {
 }
 
 std::optional<Site> open_site(const detail::WindowsPath& path, uint32_t* error) {
-  const std::optional<Drive> drive = find_drive(path.drive);
-  if (!drive) {
-    if (error) *error = kErrorPathNotFound;
-    return std::nullopt;
-  }
-  if (drive->no_media) {
-    if (error) *error = kErrorNotReady;
-    return std::nullopt;
-  }
+  const std::optional<Drive> drive = ready_drive(path.drive, error);
+  if (!drive) return std::nullopt;
   if (!drive_writable(*drive)) {
     if (error) *error = kErrorAccessDenied;
     return std::nullopt;
@@ -325,12 +318,16 @@ bool TempFile::write(std::string_view bytes) {
   return true;
 }
 
-bool TempFile::keep_as_is() {
-  if (name_.empty()) return false;
+bool TempFile::flush_and_close() {
+  // The data reaches the disk before any rename: a crash leaves the old file or the new
+  // one, never half of one.
   bool ok = ::fsync(fd_.get()) == 0;
   const int fd = fd_.release();
   // close() reports a write the disk refused late (NFS, quotas).
-  ok = ::close(fd) == 0 && ok;
+  return ::close(fd) == 0 && ok;
+}
+
+bool TempFile::finish(bool ok) {
   if (!ok) {
     const int e = errno;
     (void)::unlinkat(folder_, name_.c_str(), 0);  // best effort: a later sweep takes what is left
@@ -340,25 +337,20 @@ bool TempFile::keep_as_is() {
   return ok;
 }
 
+bool TempFile::keep_as_is() {
+  if (name_.empty()) return false;
+  return finish(flush_and_close());
+}
+
 bool TempFile::keep(std::string_view target_name, bool replace) {
   if (name_.empty()) return false;
-  // The data reaches the disk before the rename: a crash leaves the old file or the
-  // new one, never half of one.
-  bool ok = ::fsync(fd_.get()) == 0;
-  const int fd = fd_.release();
-  ok = ::close(fd) == 0 && ok;
+  bool ok = flush_and_close();
   const std::string target(target_name);
   if (ok) {
     ok = replace ? ::renameat(folder_, name_.c_str(), folder_, target.c_str()) == 0
                  : ::renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE) == 0;
   }
-  if (!ok) {
-    const int e = errno;
-    (void)::unlinkat(folder_, name_.c_str(), 0);  // best effort: a later sweep takes what is left
-    errno = e;
-  }
-  name_.clear();
-  return ok;
+  return finish(ok);
 }
 
 void TempFile::discard() {

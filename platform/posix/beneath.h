@@ -96,6 +96,9 @@ class TempFile {
   bool keep_as_is();
 
  private:
+  bool flush_and_close();
+  // Spends the object; a failed end removes the temporary, errno kept.
+  bool finish(bool ok);
   TempFile(int folder, UniqueFd fd, std::string name) : folder_(folder), fd_(std::move(fd)), name_(std::move(name)) {}
   int folder_ = -1;  // borrowed: the caller's folder outlives the object
   UniqueFd fd_;

@@ -146,15 +146,8 @@ uint64_t filetime_of(const struct stat& st) {
 
 // The host path of a Windows path, matching each component without regard to case.
 std::optional<fs::path> resolve_parsed(const detail::WindowsPath& wp, uint32_t* error) {
-  const std::optional<host::Drive> drive = host::find_drive(wp.drive);
-  if (!drive) {
-    if (error) *error = kErrorPathNotFound;
-    return std::nullopt;
-  }
-  if (drive->no_media) {
-    if (error) *error = kErrorNotReady;
-    return std::nullopt;
-  }
+  const std::optional<host::Drive> drive = host::ready_drive(wp.drive, error);
+  if (!drive) return std::nullopt;
   fs::path path = drive->root;
   bool missing = false;
   struct stat st;
@@ -538,80 +531,111 @@ FindHandle find_first(std::string_view pattern, bool with_sizes, bool through_li
 
 // ---- changes ----
 
-bool copy_file(std::string_view from, std::string_view to, bool fail_if_exists) {
-  const auto src = host_path(from);  // reading may follow links, as Windows does
-  if (!src) return false;
-  const auto dst = change_site(to);
-  if (!dst) return false;
+namespace {
+
+// The two ends of a copy: the source (reading may follow links, as Windows does),
+// opened, and the site of the target. Sets last_error on failure.
+struct CopyEnds {
+  fs::path src_path;
   struct stat st;
-  if (::stat(src->c_str(), &st) != 0) return fail(missing_error(*src));
-  if (S_ISDIR(st.st_mode) || dst->name.empty()) return fail(kErrorAccessDenied);
+  host::UniqueFd in;
+  host::Site dst;
+};
+std::optional<CopyEnds> open_copy(std::string_view from, std::string_view to) {
+  const auto src = host_path(from);
+  if (!src) return std::nullopt;
+  auto dst = change_site(to);
+  if (!dst) return std::nullopt;
+  CopyEnds ends{*src, {}, {}, std::move(*dst)};
+  if (::stat(src->c_str(), &ends.st) != 0) {
+    fail(missing_error(*src));
+    return std::nullopt;
+  }
+  if (S_ISDIR(ends.st.st_mode) || ends.dst.name.empty()) {
+    fail(kErrorAccessDenied);
+    return std::nullopt;
+  }
+  return ends;
+}
+
+bool open_source(CopyEnds& ends) {
+  ends.in = host::UniqueFd(::open(ends.src_path.c_str(), O_RDONLY | O_CLOEXEC));
+  return ends.in.valid() || fail_errno();
+}
+
+// The two ends of a move, both about to change, with the source's own status. Sets
+// last_error on failure.
+struct MoveEnds {
+  host::Site src, dst;
+  struct stat st;
+};
+std::optional<MoveEnds> open_move(std::string_view from, std::string_view to) {
+  auto src = change_site(from);
+  if (!src) return std::nullopt;
+  auto dst = change_site(to);
+  if (!dst) return std::nullopt;
+  MoveEnds ends{std::move(*src), std::move(*dst), {}};
+  if (ends.src.name.empty() || !stat_entry(ends.src, ends.st)) {
+    fail(ends.src.name.empty() ? kErrorAccessDenied : kErrorFileNotFound);
+    return std::nullopt;
+  }
+  if (ends.dst.name.empty()) {
+    fail(kErrorAccessDenied);
+    return std::nullopt;
+  }
+  return ends;
+}
+
+}  // namespace
+
+bool copy_file(std::string_view from, std::string_view to, bool fail_if_exists) {
+  std::optional<CopyEnds> c = open_copy(from, to);
+  if (!c) return false;
   struct stat dst_st;
-  if (stat_entry(*dst, dst_st)) {
+  if (stat_entry(c->dst, dst_st)) {
     if (fail_if_exists) return fail(kErrorFileExists);
     if (S_ISDIR(dst_st.st_mode)) return fail(kErrorAccessDenied);
-    if (dst_st.st_ino == st.st_ino && dst_st.st_dev == st.st_dev) return fail(kErrorSharingViolation);
-    if (attributes_of(dst->path, dst_st) & kAttrReadOnly) return fail(kErrorAccessDenied);
+    if (dst_st.st_ino == c->st.st_ino && dst_st.st_dev == c->st.st_dev) return fail(kErrorSharingViolation);
+    if (attributes_of(c->dst.path, dst_st) & kAttrReadOnly) return fail(kErrorAccessDenied);
   }
-  const host::UniqueFd in(::open(src->c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.valid()) return fail_errno();
-  return copy_contents(in.get(), st, read_dos(*src), dst->folder.get(), dst->name, dst->path, !fail_if_exists);
+  if (!open_source(*c)) return false;
+  return copy_contents(c->in.get(), c->st, read_dos(c->src_path), c->dst.folder.get(), c->dst.name, c->dst.path,
+                       !fail_if_exists);
 }
 
 std::optional<std::string> copy_file_beside(std::string_view from, std::string_view to) {
-  const auto src = host_path(from);
-  if (!src) return std::nullopt;
-  const auto dst = change_site(to);
-  if (!dst) return std::nullopt;
-  struct stat st;
-  if (::stat(src->c_str(), &st) != 0) {
-    set_last_error(missing_error(*src));
-    return std::nullopt;
-  }
-  if (S_ISDIR(st.st_mode) || dst->name.empty()) {
-    set_last_error(kErrorAccessDenied);
-    return std::nullopt;
-  }
-  const host::UniqueFd in(::open(src->c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.valid()) {
-    fail_errno();
-    return std::nullopt;
-  }
+  std::optional<CopyEnds> c = open_copy(from, to);
+  if (!c || !open_source(*c)) return std::nullopt;
   std::string staged;
-  if (!copy_contents(in.get(), st, read_dos(*src), dst->folder.get(), dst->name, dst->path, false, &staged))
+  if (!copy_contents(c->in.get(), c->st, read_dos(c->src_path), c->dst.folder.get(), c->dst.name, c->dst.path, false,
+                     &staged))
     return std::nullopt;
-  return windows_path_of(dst->path.parent_path() / staged);
+  return windows_path_of(c->dst.path.parent_path() / staged);
 }
 
 bool move_file(std::string_view from, std::string_view to) {
-  const auto src = change_site(from);
-  if (!src) return false;
-  const auto dst = change_site(to);
-  if (!dst) return false;
-  struct stat st, dst_st;
-  if (src->name.empty() || !stat_entry(*src, st)) return fail(src->name.empty() ? kErrorAccessDenied : kErrorFileNotFound);
-  if (dst->name.empty()) return fail(kErrorAccessDenied);
-  std::string name = dst->name;
-  if (stat_entry(*dst, dst_st)) {
-    if (dst_st.st_ino != st.st_ino || dst_st.st_dev != st.st_dev) return fail(kErrorAlreadyExists);
+  const std::optional<MoveEnds> m = open_move(from, to);
+  if (!m) return false;
+  struct stat dst_st;
+  std::string name = m->dst.name;
+  if (stat_entry(m->dst, dst_st)) {
+    if (dst_st.st_ino != m->st.st_ino || dst_st.st_dev != m->st.st_dev) return fail(kErrorAlreadyExists);
     // The same file under another case: a rename to the case given.
     name = detail::parse_windows_path(to, false, nullptr)->components.back();
   }
-  return move_entry(*src, dst->folder.get(), name, dst->path.parent_path() / name);
+  return move_entry(m->src, m->dst.folder.get(), name, m->dst.path.parent_path() / name);
 }
 
 bool move_file_replacing(std::string_view from, std::string_view to) {
-  const auto src = change_site(from);
-  if (!src) return false;
-  const auto dst = change_site(to);
-  if (!dst) return false;
-  struct stat st, dst_st;
-  if (src->name.empty() || !stat_entry(*src, st)) return fail(src->name.empty() ? kErrorAccessDenied : kErrorFileNotFound);
-  if (dst->name.empty() || S_ISDIR(st.st_mode)) return fail(kErrorAccessDenied);
-  if (!stat_entry(*dst, dst_st)) return move_entry(*src, dst->folder.get(), dst->name, dst->path);
-  if (S_ISDIR(dst_st.st_mode) || (attributes_of(dst->path, dst_st) & kAttrReadOnly)) return fail(kErrorAccessDenied);
-  if (::renameat(src->folder.get(), src->name.c_str(), dst->folder.get(), dst->name.c_str()) != 0) return fail_errno();
-  forget_dos(src->path);
+  const std::optional<MoveEnds> m = open_move(from, to);
+  if (!m) return false;
+  if (S_ISDIR(m->st.st_mode)) return fail(kErrorAccessDenied);
+  struct stat dst_st;
+  if (!stat_entry(m->dst, dst_st)) return move_entry(m->src, m->dst.folder.get(), m->dst.name, m->dst.path);
+  if (S_ISDIR(dst_st.st_mode) || (attributes_of(m->dst.path, dst_st) & kAttrReadOnly)) return fail(kErrorAccessDenied);
+  if (::renameat(m->src.folder.get(), m->src.name.c_str(), m->dst.folder.get(), m->dst.name.c_str()) != 0)
+    return fail_errno();
+  forget_dos(m->src.path);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "host.h"
 #include "internal.h"
 #include "machine_ini.h"
+#include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 
@@ -185,6 +186,15 @@ std::optional<Drive> find_drive(char letter) {
     return d;
   }
   return std::nullopt;
+}
+
+std::optional<Drive> ready_drive(char letter, uint32_t* error) {
+  std::optional<Drive> drive = find_drive(letter);
+  if (!drive || drive->no_media) {
+    if (error) *error = !drive ? kErrorPathNotFound : kErrorNotReady;
+    return std::nullopt;
+  }
+  return drive;
 }
 
 }  // namespace host
