@@ -1,6 +1,5 @@
 #pragma once
-// A throw-away machine root per test: QUELVO_MACHINE points at it and the platform
-// forgets whatever it had read of the previous one.
+// Shared by every test suite: a throw-away machine root, and running commands.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,27 +7,49 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include <platform/machine.h>
 
-class MachineTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quelvo-pf-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+// A machine root of its own for as long as the object lives: QUELVO_MACHINE points at it,
+// the platform forgets whatever it had read of the previous machine, and the folder is
+// removed with everything in it at the end, whatever the test did.
+class ThrowAwayMachine {
+ public:
+  ThrowAwayMachine() {
+    char tmpl[] = "/tmp/quelvo-test-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("no temporary machine folder");
     root_ = tmpl;
     setenv("QUELVO_MACHINE", root_.c_str(), 1);
     unsetenv("QUELVO_DATE");
     platform::machine_reload();
   }
-  void TearDown() override {
+  ~ThrowAwayMachine() {
     platform::machine_reload();
-    std::error_code ec;
+    std::error_code ec;  // best effort: a test that failed half-way may have left anything
     std::filesystem::remove_all(root_, ec);
   }
+  ThrowAwayMachine(const ThrowAwayMachine&) = delete;
+  ThrowAwayMachine& operator=(const ThrowAwayMachine&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// A throw-away machine per test, with the usual file helpers.
+class MachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machine_ = std::make_unique<ThrowAwayMachine>();
+    root_ = machine_->root();
+  }
+  void TearDown() override { machine_.reset(); }
   // Replaces machine.ini (CR LF lines) and reloads the machine.
   void use_machine_ini(const std::string& lf_text) {
     std::string crlf;
@@ -55,6 +76,7 @@ class MachineTest : public ::testing::Test {
     return s.str();
   }
 
+  std::unique_ptr<ThrowAwayMachine> machine_;
   std::filesystem::path root_;
 };
 
