@@ -72,9 +72,14 @@ Control& Ajoute(forms::Form& f, Kind kind, const char* nom, Control* dans, int l
   return c;
 }
 
-// Buttons are graphical so that a proposed module's button can turn red.
-Control& Bouton(forms::Form& f, const char* nom, Control* dans, int l, int t, int w, int h, const std::string& caption) {
-  Control& c = Ajoute(f, Kind::CommandButton, nom, dans, l, t, w, h, caption);
+// Buttons are graphical so that a proposed module's button can turn red. Their captions are
+// a little smaller than the labels', so that the menu's buttons of one line and the module
+// buttons of two lines hold them.
+constexpr double kPoliceColonne = 7.5;
+constexpr double kPoliceMenu = 6.75;
+Control& Bouton(forms::Form& f, const char* nom, Control* dans, int l, int t, int w, int h, const std::string& caption,
+                double taille = kPoliceMenu) {
+  Control& c = Ajoute(f, Kind::CommandButton, nom, dans, l, t, w, h, caption, taille);
   c.set_graphical(true);
   c.set_backcolor(kGris);
   return c;
@@ -196,9 +201,9 @@ FMain::FMain() : forms::Form("Main") {
   Control& text1 = Ajoute(*this, Kind::TextBox, "Text1", &param, 2880, 1740, 3735, 315);
   text1.set_text("\\\\Serveur\\ClientsApps\\Tavelo\\import");
   text1.set_visible(false);
-  Bouton(*this, "Command16", &param, 4320, 360, 2295, 375, "Activer démarrage automatique");
-  Bouton(*this, "Command17", &param, 4320, 840, 2295, 375, "Désactiver démarrage automatique");
-  Bouton(*this, "Command15", &param, 5280, 1320, 1335, 375, "OK");
+  Bouton(*this, "Command16", &param, 4320, 360, 2295, 375, "Activer démarrage automatique", 8.25);
+  Bouton(*this, "Command17", &param, 4320, 840, 2295, 375, "Désactiver démarrage automatique", 8.25);
+  Bouton(*this, "Command15", &param, 5280, 1320, 1335, 375, "OK", 8.25);
 
   Control& autoP = Panneau(*this, "auto", 7800, 4800, false);
   Ajoute(*this, Kind::Label, "Label3", &autoP, 120, 0, 6615, 2295,
@@ -240,17 +245,17 @@ FMain::FMain() : forms::Form("Main") {
   Bouton(*this, "superclean", &pmenu, 3360, 1200, 375, 375, "4").set_visible(false);
 
   // The column of buttons on the right.
-  Bouton(*this, "menu", nullptr, 7560, 240, 1335, 375, "Menu");
-  Bouton(*this, "Précédent", nullptr, 7560, 720, 615, 375, "<").set_visible(false);
-  Bouton(*this, "Suivant", nullptr, 8280, 720, 615, 375, ">").set_visible(false);
-  Control& quelvoInternet = Bouton(*this, "QuelvoInternet", nullptr, 7560, 1170, 1335, 675, "Info by Quelvo");
+  Bouton(*this, "menu", nullptr, 7560, 240, 1335, 375, "Menu", kPoliceColonne);
+  Bouton(*this, "Précédent", nullptr, 7560, 720, 615, 375, "<", kPoliceColonne).set_visible(false);
+  Bouton(*this, "Suivant", nullptr, 8280, 720, 615, 375, ">", kPoliceColonne).set_visible(false);
+  Control& quelvoInternet = Bouton(*this, "QuelvoInternet", nullptr, 7560, 1170, 1335, 675, "Info by Quelvo", kPoliceColonne);
   quelvoInternet.set_enabled(false);
   quelvoInternet.set_tooltip("Doit se connecter à Internet pour afficher une page web");
-  Bouton(*this, "Internet", nullptr, 7560, 1920, 1335, 495, "Internet").set_tooltip("Doit se connecter à Internet");
-  Bouton(*this, "Faire", nullptr, 7560, 2520, 1335, 675, "Exécuter");
-  Bouton(*this, "infobtn", nullptr, 7560, 3200, 1335, 255, "Info pratique").set_visible(false);
-  Bouton(*this, "Quitter", nullptr, 7560, 3840, 1335, 375, "Quitter").set_cancel(true);
-  Bouton(*this, "Propose", nullptr, 1080, 3720, 735, 375, "Propose").set_visible(false);
+  Bouton(*this, "Internet", nullptr, 7560, 1920, 1335, 495, "Internet", kPoliceColonne).set_tooltip("Doit se connecter à Internet");
+  Bouton(*this, "Faire", nullptr, 7560, 2520, 1335, 675, "Exécuter", kPoliceColonne);
+  Bouton(*this, "infobtn", nullptr, 7560, 3200, 1335, 255, "Info pratique", kPoliceColonne).set_visible(false);
+  Bouton(*this, "Quitter", nullptr, 7560, 3840, 1335, 375, "Quitter", kPoliceColonne).set_cancel(true);
+  Bouton(*this, "Propose", nullptr, 1080, 3720, 735, 375, "Propose", kPoliceColonne).set_visible(false);
 
   Control& timerinfo = add(Kind::Timer, "Timerinfo");
   timerinfo.set_interval(3000);
