@@ -1,5 +1,6 @@
 // The proposal pages that Propose builds for each module code, and the duration hints of
 // infobtn and Timerinfo.
+#include <iterator>
 #include <string>
 #include <string_view>
 
