@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Shows the assistant's window in real windows under Xvfb and keeps screenshots of the group
+# menu, a module page, the year-end page and the statistics page. Every caption drawn is
+# measured with the renderer's fonts against its control, and every shown control against
+# its window's client area: an overflow fails the run.
+# Usage: tavelo_screenshots.sh VITRINE_PROGRAM SCREENSHOT_FOLDER
+# Exit 77 (skipped) only when Xvfb or the X tools are missing.
+set -u
+prog=$1
+shots=$2
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+mkdir -p "$shots"
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+display=""
+for n in $(seq 191 240); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+    xvfb_pid=""
+  fi
+done
+[ -n "$display" ] || fail "no display for Xvfb"
+export DISPLAY=$display QUELVO_UI=fltk QUELVO_MACHINE=$work/machine QUELVO_TRANSCRIPT=$work/transcript
+export QUELVO_LAYOUT_CHECK=$work/layout
+mkdir -p "$work/machine/drives/c/tavelo" "$work/machine/drives/c/WINDOWS"
+printf '[system]\r\nwindows=C:\\WINDOWS\r\nsystem=C:\\WINDOWS\\system32\r\nsystemdrive=C:\r\ndpi=96\r\nconnected=0\r\n[drives]\r\nC=3\r\n' \
+  >"$work/machine/machine.ini"
+# Statistics worth reading: plurals and singulars side by side.
+printf '[TAVELO]\r\nCompteur=57\r\nCask=12\r\nAask=1\r\nAexec=1\r\nSask=3\r\nNask=10\r\nNexec=4\r\nWask=2\r\nOask=0\r\n' \
+  >"$work/machine/drives/c/tavelo/tavelo.ini"
+"$(dirname "$prog")/reg" add 'HKLM\Software\Quelvo\Clean' /v Nettoyés /t REG_SZ /d 1234 /f >/dev/null 2>&1 ||
+  fail "reg is missing beside the program"
+
+shoot() {
+  local page=$1 name=$2 id=""
+  "$prog" "$page" >"$work/out-$name.log" 2>&1 &
+  app_pid=$!
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "Utilitaire d'aide" 2>/dev/null | head -1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "the window of $page did not appear"
+  sleep 0.7
+  import -window "$id" "$shots/tavelo-$name.png" || fail "no screenshot $name"
+  local sd
+  sd=$(convert "$shots/tavelo-$name.png" -format '%[fx:standard_deviation]' info:)
+  awk -v s="$sd" 'BEGIN { exit !(s > 0.01) }' || fail "screenshot $name is blank ($sd)"
+  xdotool key --window "$id" Escape >/dev/null 2>&1
+  sleep 0.3
+  kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=""
+}
+
+shoot menu menu
+shoot Command7 module
+shoot noel noel
+shoot Command18 stats
+bash "$(dirname "$0")/../layout_check.sh" "$work/layout" "$shots/tavelo-layout.txt" \
+  Main:Label12 Main:Command7 Main:Frame1 Main:NomProg Main:Propositiontext Main:message Main:Label3 Main:Faire || exit 1
+echo "screenshots in $shots"
