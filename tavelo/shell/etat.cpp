@@ -1,0 +1,46 @@
+// The assistant's settings file, its counters and its server addresses.
+#include "shell/etat.h"
+
+#include <cstdint>
+
+#include <platform/machine.h>
+
+namespace tavelo {
+
+std::string EtatLit(std::string_view cle, bool nombre) {
+  return IniLit(kSection, cle, kTaveloIni, nombre ? 1 : 0);
+}
+
+void EtatEcrit(std::string_view cle, const Valeur& valeur) { IniEcrit(kSection, cle, valeur, kTaveloIni); }
+
+namespace {
+
+// One more than a stored count, as a 16-bit decimal text.
+std::string UnDePlus(const Valeur& lu) {
+  return std::to_string(Valeur(static_cast<int32_t>(lu.entier()) + 1).entier());
+}
+
+}  // namespace
+
+void CompteurIncremente(std::string_view cle) { EtatEcrit(cle, UnDePlus(Valeur(EtatLit(cle, true)))); }
+
+void CompteurRegistreIncremente(std::string_view sousCle, std::string_view nom) {
+  const Valeur lu = RegistreLit(platform::RegRoot::LocalMachine, sousCle, nom);
+  RegistreEcrit(platform::RegRoot::LocalMachine, sousCle, nom, UnDePlus(lu));
+}
+
+std::string ServeurAdresse(std::string_view serveur, std::string_view chemin) {
+  std::string adresse = platform::server_address(serveur);
+  while (!adresse.empty() && adresse.back() == '/') adresse.pop_back();
+  return adresse + std::string(chemin);
+}
+
+std::string ServeurHote(std::string_view serveur) {
+  const std::string adresse = platform::server_address(serveur);
+  const size_t schema = adresse.find("://");
+  const size_t debut = schema == std::string::npos ? 0 : schema + 3;
+  const size_t fin = adresse.find('/', debut);
+  return adresse.substr(debut, fin == std::string::npos ? std::string::npos : fin - debut);
+}
+
+}  // namespace tavelo

@@ -1,0 +1,487 @@
+// The assistant's window: its controls, the group menu and the navigation between pages,
+// the small handlers that open web pages, and the orderly end.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <platform/machine.h>
+#include <platform/process.h>
+#include <platform/text.h>
+
+#include "shell/etat.h"
+#include "shell/tavelo.h"
+#include "transfer/httpftp.h"
+
+namespace tavelo {
+
+namespace {
+
+using forms::Control;
+using forms::Kind;
+
+constexpr int32_t kGris = forms::rgb(192, 192, 192);
+constexpr int kLargeurPanneau = 6855;
+constexpr int kHauteurPanneau = 2295;
+
+// The group buttons of the menu and the module buttons each one shows in Frame1.
+struct Groupe {
+  const char* bouton;
+  std::vector<const char*> modules;
+};
+const Groupe kGroupes[] = {
+    {"Command2", {"Command7", "Command8", "Command9", "Command10"}},
+    {"Command4", {"Command1", "Command3", "Command5", "Command23"}},
+    {"Command6", {"Command21", "Command22"}},
+    {"Command19", {"LireRep", "BtnSafeMode", "Command11", "Command12"}},
+    {"Command20", {"Command24", "btnSpam"}},
+};
+
+// The module buttons of Frame1, in their four places.
+struct BoutonModule {
+  const char* nom;
+  const char* caption;
+  int gauche, haut;
+};
+constexpr int kA = 240, kB = 1680, kHaut1 = 360, kHaut2 = 960;
+const BoutonModule kBoutonsModules[] = {
+    {"Command7", "Mise à jour Anti-virus", kA, kHaut1},
+    {"Command8", "Mise à jour Windows", kA, kHaut2},
+    {"Command9", "Mise à jour Tavelo", kB, kHaut1},
+    {"Command10", "Mise à jour Microsoft Office", kB, kHaut2},
+    {"Command1", "Clean", kA, kHaut1},
+    {"Command3", "Ad Aware", kA, kHaut2},
+    {"Command5", "Spybot", kB, kHaut1},
+    {"Command23", "Ms Clean", kB, kHaut2},
+    {"Command21", "Test antivirus", kA, kHaut1},
+    {"Command22", "Test CWS spyware", kB, kHaut1},
+    {"LireRep", "Comment réparer", kA, kHaut1},
+    {"BtnSafeMode", "Mode sans échec", kB, kHaut1},
+    {"Command11", "Télécharger les outils de secours", kA, kHaut2},
+    {"Command12", "Exécuter les outils de secours", kB, kHaut2},
+    {"Command24", "Sauvegarde", kA, kHaut1},
+    {"btnSpam", "Besoin d'un anti Spam ?", kB, kHaut1},
+};
+
+// Every text of the window is in Verdana.
+Control& Ajoute(forms::Form& f, Kind kind, const char* nom, Control* dans, int l, int t, int w, int h,
+                const std::string& caption = {}, double taille = 8.25, int index = -1) {
+  Control& c = f.add(kind, nom, index, dans);
+  c.move(l, t, w, h);
+  if (!caption.empty()) c.set_caption(caption);
+  c.set_font(forms::Font{"Verdana", taille, false, false, false});
+  return c;
+}
+
+// Buttons are graphical so that a proposed module's button can turn red.
+Control& Bouton(forms::Form& f, const char* nom, Control* dans, int l, int t, int w, int h, const std::string& caption) {
+  Control& c = Ajoute(f, Kind::CommandButton, nom, dans, l, t, w, h, caption);
+  c.set_graphical(true);
+  c.set_backcolor(kGris);
+  return c;
+}
+
+Control& Panneau(forms::Form& f, const char* nom, int l, int t, bool visible) {
+  Control& c = Ajoute(f, Kind::PictureBox, nom, nullptr, l, t, kLargeurPanneau, kHauteurPanneau);
+  c.set_border(false);
+  c.set_backcolor(kGris);
+  c.set_visible(visible);
+  return c;
+}
+
+Control& Titre(Control& c, double taille, int32_t couleur) {
+  c.set_font(forms::Font{"Verdana", taille, true, false, false});
+  c.set_forecolor(couleur);
+  c.set_alignment(forms::Alignment::Center);
+  return c;
+}
+
+const char* const kTexteAbout =
+    "Tavelo est un outil complémentaire à Windows. Son but est de vous aider à gérer les mises à jour de sécurité et "
+    "de protection, de vous aider à nettoyer votre installation Windows. Tavelo est gratuit et ne fait rien... il "
+    "vous propose SEULEMENT d'ouvrir le bon programme, afin d'entretenir votre pc... Même sans Tavelo, vous "
+    "pourriez faire ce travail... Si Tavelo ne fonctionne pas, le pc n'est pas en panne... Car notre but est de "
+    "vous apprendre à entretenir le pc... Donc, vous avez aussi le droit de le faire sans TAVELO. Si Tavelo ne "
+    "fonctionne pas, pensez au fait qu'il existe sûrement une mise à jour sur notre site ";
+
+}  // namespace
+
+int CodeNumero(const std::string& code) {
+  if (code == "intro") return kCodeIntro;
+  if (code == "vista") return kCodeVista;
+  if (code == "noel") return kCodeNoel;
+  // Exact texts only: "01" or " 1" name no page.
+  if (code.empty() || code.size() > 4 || (code.size() > 1 && code[0] == '0')) return kCodeAucun;
+  int n = 0;
+  for (char c : code) {
+    if (c < '0' || c > '9') return kCodeAucun;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+FMain::FMain() : forms::Form("Main") {
+  set_caption("Tavelo - Utilitaire d'aide à l'entretien du pc");
+  set_border_style(forms::BorderStyle::FixedSingle);
+  set_max_button(false);
+  set_backcolor(kGris);
+  set_font(forms::Font{"Verdana", 8.25, false, false, false});
+  set_width(kLargeurFenetre);
+  set_height(kHauteurFenetre);
+
+  // Labels of the page first, so that the panels and buttons lie above them.
+  Ajoute(*this, Kind::Label, "info", nullptr, 480, 0, 6900, 255,
+         "Tavelo propose des entretiens et des mises à jour de software.");
+  Titre(Ajoute(*this, Kind::Label, "NomProg", nullptr, 480, 360, 6855, 375), 9.75, forms::vbRed);
+  Ajoute(*this, Kind::Label, "Propositiontext", nullptr, 480, 730, 6855, 1935, "Proposition", 9);
+  Ajoute(*this, Kind::Label, "Label6", nullptr, 600, 2760, 1455, 975).set_transparent(true);
+  Titre(Ajoute(*this, Kind::Label, "message", nullptr, 2640, 2820, 4695, 1160, "message"), 9.75, forms::vbRed);
+  Ajoute(*this, Kind::Label, "Label7", nullptr, 480, 3960, 6855, 255).set_transparent(true);
+  Ajoute(*this, Kind::Label, "version", nullptr, 0, 4450, 7815, 255);
+
+  // The seven panels, all outside the visible area at design.
+  Control& intro = Panneau(*this, "Intro", 480, 4800, true);
+  Ajoute(*this, Kind::Label, "intro1", &intro, 120, 0, 6615, 975,
+         "Tavelo est un outil d'aide à l'entretien; il va vous suggérer des entretiens, des mises à jour et des "
+         "nettoyages. Tavelo vous offrira un mode d'emploi pour chaque proposition !",
+         11.25)
+      .set_transparent(true);
+  Ajoute(*this, Kind::Label, "intro2", &intro, 120, 1080, 6615, 1095,
+         "Dans cette optique, Tavelo va démarrer tous les jours et vérifiera ce qu'il est opportun de faire. Si un "
+         "entretien est jugé nécessaire, Tavelo s'ouvrira avec les infos utiles à son exécution, sinon, il se "
+         "fermera tout simplement.",
+         11.25)
+      .set_transparent(true);
+
+  Control& install = Panneau(*this, "Install", 480, 7440, true);
+  Titre(Ajoute(*this, Kind::Label, "Label1", &install, 120, 0, 6615, 375, "Tavelo by Quelvo - " + ServeurHote("maker")),
+        9.75, forms::vbBlack)
+      .set_font_bold(false);
+  const char* const etapes[][2] = {
+      {"Check", "Création du répertoire de travail (C:\\Tavelo)"},
+      {"Check1", "Téléchargement des outils dans le répertoire des mises à jour"},
+      {"Check2", "Installation des outils dans le répertoire de travail (C:\\Tavelo)"},
+      {"Check3", "Création d'une exécution automatique"},
+      {"Check4", "Création des icônes"},
+  };
+  int haut = 420;
+  for (const auto& e : etapes) {
+    Control& c = Ajoute(*this, Kind::CheckBox, e[0], &install, 240, haut, 6375, 255, e[1]);
+    c.set_enabled(false);
+    c.set_visible(false);
+    haut += 255;
+  }
+  Ajoute(*this, Kind::Label, "Label2", &install, 240, 1800, 3015, 255, "Quel est votre connexion Internet?");
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 3360, 1800, 975, 255, "Sans", 8.25, 0);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 4380, 1800, 1215, 255, "Par modem", 8.25, 1);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 5640, 1800, 1215, 255, "Permanente", 8.25, 2);
+
+  Control& param = Panneau(*this, "Param", 480, 9960, true);
+  Titre(Ajoute(*this, Kind::Label, "Label9", &param, 120, 0, 6615, 375, "Paramètres Tavelo"), 9.75, forms::vbBlack)
+      .set_font_bold(false);
+  Ajoute(*this, Kind::Label, "Label8", &param, 240, 480, 3135, 255, "Quel est votre connexion Internet?");
+  Ajoute(*this, Kind::OptionButton, "Option2", &param, 240, 780, 1095, 255, "Sans", 8.25, 0)
+      .set_tooltip("Pas d'internet du tout");
+  Ajoute(*this, Kind::OptionButton, "Option2", &param, 1440, 780, 1335, 255, "Par modem", 8.25, 1)
+      .set_tooltip("Connexion lente et non permanente");
+  Ajoute(*this, Kind::OptionButton, "Option2", &param, 2880, 780, 1335, 255, "Permanente", 8.25, 2)
+      .set_tooltip("Haut débit, style téléréseau ou ADSL");
+  Ajoute(*this, Kind::Label, "rezol", &param, 240, 1140, 3135, 255, "Quel est le mode d'utilisation?").set_visible(false);
+  for (int i = 0; i < 2; ++i) {
+    Control& c = Ajoute(*this, Kind::OptionButton, "rezo", &param, 240 + i * 1320, 1440, 1215, 255,
+                        i == 0 ? "Autonome" : "Réseau", 8.25, i);
+    c.set_tooltip("Pas d'internet du tout");
+    c.set_visible(false);
+  }
+  Ajoute(*this, Kind::Label, "Label13", &param, 240, 1800, 2535, 255, "Quel est le chemin réseau").set_visible(false);
+  Control& text1 = Ajoute(*this, Kind::TextBox, "Text1", &param, 2880, 1740, 3735, 315);
+  text1.set_text("\\\\Serveur\\ClientsApps\\Tavelo\\import");
+  text1.set_visible(false);
+  Bouton(*this, "Command16", &param, 4320, 360, 2295, 375, "Activer démarrage automatique");
+  Bouton(*this, "Command17", &param, 4320, 840, 2295, 375, "Désactiver démarrage automatique");
+  Bouton(*this, "Command15", &param, 5280, 1320, 1335, 375, "OK");
+
+  Control& autoP = Panneau(*this, "auto", 7800, 4800, false);
+  Ajoute(*this, Kind::Label, "Label3", &autoP, 120, 0, 6615, 2295,
+         "Info by Quelvo est un lien sur notre site qui vous offrira un mode d'emploi complet pour le programme "
+         "proposé.",
+         9);
+
+  Control& backup = Panneau(*this, "backup", 7800, 7440, false);
+  backup.set_backcolor(forms::vbWhite);
+  Titre(Ajoute(*this, Kind::Label, "Label5", &backup, 120, 240, 6615, 735,
+               "Pensez à faire vos sauvegardes, c'est le plus important !"),
+        11.25, forms::vbRed)
+      .set_backcolor(forms::vbWhite);
+  Titre(Ajoute(*this, Kind::Label, "Label4", &backup, 120, 1320, 6615, 375, ServeurHote("help")), 11.25, forms::vbBlack)
+      .set_font_bold(false);
+  (*this)["Label4"].set_backcolor(forms::vbWhite);
+
+  Control& about = Panneau(*this, "About", 7800, 9960, false);
+  Ajoute(*this, Kind::Label, "Label10", &about, 120, 0, 6615, 2295, kTexteAbout + ServeurHote("help") + ". ", 9);
+
+  Control& pmenu = Panneau(*this, "Pmenu", 480, 12600, false);
+  Ajoute(*this, Kind::Label, "Label12", &pmenu, 120, 0, 6615, 375,
+         "Tavelo vous propose d'éxécuter l'un de ces modules d'entretien.")
+      .set_alignment(forms::Alignment::Center);
+  Bouton(*this, "Command2", &pmenu, 240, 480, 1215, 255, "Mises à jours");
+  Bouton(*this, "Command4", &pmenu, 240, 840, 1215, 255, "Nettoyages");
+  Bouton(*this, "Command6", &pmenu, 240, 1200, 1215, 255, "Vérifications");
+  Bouton(*this, "Command19", &pmenu, 240, 1560, 1215, 255, "Réparations");
+  Bouton(*this, "Command20", &pmenu, 240, 1920, 1215, 255, "Autres outils");
+  Bouton(*this, "Command13", &pmenu, 5640, 480, 1095, 255, "Aide");
+  Bouton(*this, "Command14", &pmenu, 5640, 840, 1095, 255, "Configurer");
+  Bouton(*this, "Command18", &pmenu, 5640, 1920, 1095, 255, "Stats");
+  Control& frame1 = Ajoute(*this, Kind::Frame, "Frame1", &pmenu, 1920, 480, 3375, 1695, "A faire");
+  Ajoute(*this, Kind::Label, "Label11", &frame1, 240, 360, 2775, 1095,
+         "Cliquez sur un des boutons à gauche pour effectuer soit un entretien soit une réparation.")
+      .set_transparent(true);
+  for (const BoutonModule& b : kBoutonsModules)
+    Bouton(*this, b.nom, &frame1, b.gauche, b.haut, 1335, 495, b.caption).set_visible(false);
+  Bouton(*this, "superclean", &pmenu, 3360, 1200, 375, 375, "4").set_visible(false);
+
+  // The column of buttons on the right.
+  Bouton(*this, "menu", nullptr, 7560, 240, 1335, 375, "Menu");
+  Bouton(*this, "Précédent", nullptr, 7560, 720, 615, 375, "<").set_visible(false);
+  Bouton(*this, "Suivant", nullptr, 8280, 720, 615, 375, ">").set_visible(false);
+  Control& quelvoInternet = Bouton(*this, "QuelvoInternet", nullptr, 7560, 1170, 1335, 675, "Info by Quelvo");
+  quelvoInternet.set_enabled(false);
+  quelvoInternet.set_tooltip("Doit se connecter à Internet pour afficher une page web");
+  Bouton(*this, "Internet", nullptr, 7560, 1920, 1335, 495, "Internet").set_tooltip("Doit se connecter à Internet");
+  Bouton(*this, "Faire", nullptr, 7560, 2520, 1335, 675, "Exécuter");
+  Bouton(*this, "infobtn", nullptr, 7560, 3200, 1335, 255, "Info pratique").set_visible(false);
+  Bouton(*this, "Quitter", nullptr, 7560, 3840, 1335, 375, "Quitter").set_cancel(true);
+  Bouton(*this, "Propose", nullptr, 1080, 3720, 735, 375, "Propose").set_visible(false);
+
+  Control& timerinfo = add(Kind::Timer, "Timerinfo");
+  timerinfo.set_interval(3000);
+  timerinfo.set_enabled(false);
+  Control& autoquit = add(Kind::Timer, "Autoquit");
+  autoquit.set_interval(20000);
+  autoquit.set_enabled(false);
+
+  // Handlers.
+  on_load = [this] { Form_Load(); };
+  auto clic = [this](const char* nom, void (FMain::*handler)()) {
+    (*this)[nom].on_click = [this, handler] { (this->*handler)(); };
+  };
+  clic("menu", &FMain::menu_Click);
+  clic("Précédent", &FMain::Precedent_Click);
+  clic("Suivant", &FMain::Suivant_Click);
+  clic("Propose", &FMain::Propose_Click);
+  clic("infobtn", &FMain::infobtn_Click);
+  clic("Faire", &FMain::Faire_Click);
+  clic("Internet", &FMain::Internet_Click);
+  clic("QuelvoInternet", &FMain::QuelvoInternet_Click);
+  clic("Quitter", &FMain::Quitter_Click);
+  clic("info", &FMain::info_Click);
+  clic("Label6", &FMain::info_Click);
+  clic("Label7", &FMain::info_Click);
+  clic("LireRep", &FMain::LireRep_Click);
+  clic("btnSpam", &FMain::btnSpam_Click);
+  clic("Command21", &FMain::Command21_Click);
+  clic("message", &FMain::message_Click);
+  clic("version", &FMain::version_Click);
+  clic("Command13", &FMain::Command13_Click);
+  clic("BtnSafeMode", &FMain::BtnSafeMode_Click);
+  timerinfo.on_timer = [this] { Timerinfo_Timer(); };
+  autoquit.on_timer = [this] { Autoquit_Timer(); };
+  for (const Groupe& g : kGroupes) {
+    const char* bouton = g.bouton;
+    (*this)[bouton].on_click = [this, bouton] { Groupe_Click(bouton); };
+  }
+  const char* const modules[][2] = {
+      {"Command1", "1"}, {"Command3", "2"}, {"Command7", "3"},  {"Command8", "4"},   {"Command5", "5"},
+      {"Command9", "6"}, {"Command10", "7"}, {"Command24", "8"}, {"Command18", "9"}, {"Command22", "11"},
+      {"Command23", "12"},
+  };
+  for (const auto& m : modules) {
+    const char* bouton = m[0];
+    const char* code = m[1];
+    (*this)[bouton].on_click = [this, bouton, code] { Module_Click(bouton, code); };
+  }
+
+  vars = [this] {
+    forms::Var mode;
+    if (ModeConnexion.estTexte() || ModeConnexion.estVide() || !ModeConnexion.estNumerique())
+      mode = ModeConnexion.texte();
+    else
+      mode = static_cast<long long>(ModeConnexion.longue());
+    return forms::Vars{{"CodeModule", CodeModule}, {"ModeConnexion", mode}};
+  };
+}
+
+void FMain::PanneauMontre(std::string_view nom) {
+  Control& p = (*this)[nom];
+  p.move(kPanneauGauche, kPanneauHaut);
+  p.set_visible(true);
+}
+
+void FMain::PanneauRange(std::string_view nom) {
+  Control& p = (*this)[nom];
+  p.move(kPanneauGauche, kPanneauRange);
+  p.set_visible(false);
+}
+
+void FMain::menu_Click() {
+  (*this)["message"].set_caption("Apprenez à entretenir votre ordinateur !");
+  PanneauRange("auto");
+  PanneauRange("Param");
+  PanneauRange("About");
+  PanneauMontre("Pmenu");
+  (*this)["backup"].set_visible(false);
+  (*this)["backup"].move(kPanneauGauche, kPanneauRange);
+  for (const char* nom : {"Internet", "Faire", "QuelvoInternet"}) (*this)[nom].set_visible(false);
+  (*this)["Autoquit"].set_enabled(false);
+  for (const char* nom : {"menu", "Précédent", "Suivant", "infobtn"}) (*this)[nom].set_visible(false);
+}
+
+void FMain::Groupe_Click(const std::string& bouton) {
+  // Nettoyages offers the cleaning marathon only in safe mode with network.
+  if (bouton == "Command4") {
+    if (platform::clean_boot() == 2) (*this)["superclean"].set_visible(true);
+  } else {
+    (*this)["superclean"].set_visible(false);
+  }
+  (*this)["Label11"].set_visible(false);
+  (*this)["Frame1"].set_caption((*this)[bouton].caption());
+  for (const Groupe& g : kGroupes) {
+    if (bouton != g.bouton) continue;
+    for (const BoutonModule& b : kBoutonsModules) {
+      bool montre = false;
+      for (const char* m : g.modules) montre = montre || std::string(m) == b.nom;
+      (*this)[b.nom].set_visible(montre);
+    }
+  }
+}
+
+void FMain::Module_Click(const std::string& bouton, const std::string& code) {
+  PanneauRange("Pmenu");
+  CodeModule = code;
+  (*this)["Propose"].press();
+  (*this)["menu"].set_visible(true);
+  // The backup and statistics pages have nothing to run.
+  const bool faire = bouton != "Command24" && bouton != "Command18";
+  if (!faire) (*this)["Faire"].set_visible(false);
+  for (const char* nom : {"Quitter", "Précédent", "Suivant"}) (*this)[nom].set_visible(true);
+  if (faire) (*this)["Faire"].set_visible(true);
+  if (bouton == "Command10") (*this)["QuelvoInternet"].set_visible(true);
+  (*this)["infobtn"].set_visible(true);
+}
+
+void FMain::Command13_Click() {
+  (*this)["Faire"].set_visible(true);
+  PanneauRange("Pmenu");
+  CodeModule = "10";
+  (*this)["Propose"].press();
+  (*this)["menu"].set_visible(false);
+  (*this)["Quitter"].set_visible(true);
+  (*this)["Internet"].set_visible(false);
+  (*this)["Faire"].set_visible(true);
+  (*this)["infobtn"].set_visible(true);
+}
+
+void FMain::BtnSafeMode_Click() {
+  PanneauRange("Pmenu");
+  CodeModule = "20";
+  (*this)["Propose"].press();
+  for (const char* nom : {"menu", "Quitter", "Précédent", "Suivant"}) (*this)[nom].set_visible(true);
+  (*this)["infobtn"].set_visible(false);
+}
+
+void FMain::Precedent_Click() {
+  (*this)["Autoquit"].set_enabled(false);
+  const int code = Valeur(CodeModule).entier() - 1;
+  CodeModule = code == 0 ? "12" : std::to_string(code);
+  (*this)["Propose"].press();
+  (*this)["Quitter"].set_visible(true);
+  (*this)["infobtn"].set_visible(true);
+}
+
+void FMain::Suivant_Click() {
+  (*this)["Autoquit"].set_enabled(false);
+  if (CodeModule == "noel") return;
+  const int code = Valeur(CodeModule).entier() + 1;
+  CodeModule = code > 12 ? "1" : std::to_string(code);
+  (*this)["Propose"].press();
+  (*this)["Quitter"].set_visible(true);
+  (*this)["infobtn"].set_visible(true);
+}
+
+void PageOuvre(std::string_view adresse) { platform::open_page(adresse); }
+
+void FMain::info_Click() { PageOuvre(ServeurAdresse("maker", "/v3/produits/quelvo_tavelo.htm")); }
+
+void FMain::LireRep_Click() { PageOuvre(ServeurAdresse("help", "/v4/support/software/reparer.htm")); }
+
+void FMain::btnSpam_Click() { PageOuvre(ServeurAdresse("help", "/v4/support/software/tavelo_antispam.htm")); }
+
+void FMain::Command21_Click() {
+  forms::MsgBox("Nous vous conseillons de faire régulièrement un scan de votre disque dur avec votre antivirus!");
+  PageOuvre(ServeurAdresse("symantec", "/"));
+}
+
+void FMain::message_Click() {
+  // On the download offers, the red line fetches the tool's newest record.
+  if (CodeModule == "102" || CodeModule == "103")
+    Telecharge(*this, ServeurAdresse("download", "/aawsepersonal.1st"), "C:\\tavelo\\import\\aawsepersonal.ini");
+  else if (CodeModule == "105")
+    Telecharge(*this, ServeurAdresse("download", "/spybot.1st"), "C:\\tavelo\\import\\spybot.ini");
+  else
+    return;
+  menu_Click();
+}
+
+void FMain::version_Click() { (*this)["Internet"].press(); }
+
+void FMain::Faire_Click() {
+  switch (CodeNumero(CodeModule)) {
+    // The module branches plug in here, one case per code; a code without a branch does nothing.
+    default:
+      break;
+  }
+}
+
+void FMain::Internet_Click() {
+  switch (CodeNumero(CodeModule)) {
+    // The second action of each page plugs in here, one case per code.
+    default:
+      break;
+  }
+}
+
+void FMain::QuelvoInternet_Click() {
+  switch (CodeNumero(CodeModule)) {
+    // The help pages and the safe-mode restore plug in here, one case per code.
+    default:
+      break;
+  }
+}
+
+bool DemarrageAuto(std::string_view commande) { return platform::ansi_upper(commande).starts_with("/AUTO"); }
+
+void FMain::QuitteAssistant() {
+  if (DemarrageAuto(forms::App().Command)) {
+    CodeModule = EtatLit("Proposition");
+    if (CodeModule.empty() || CodeModule == "intro" || CodeModule == "vista" || CodeModule == "unknown")
+      CodeModule = "1";
+    // A hand-edited value reads with the 16-bit rule; whatever is not a module then counts as 1.
+    int code = Valeur(CodeModule).entier();
+    if (code < 1 || code > 12) code = 1;
+    ++code;
+    CodeModule = code > 12 ? "1" : std::to_string(code);
+    EtatEcrit("Proposition", CodeModule);
+  }
+  unload();
+  forms::End();
+}
+
+void FMain::Quitter_Click() { QuitteAssistant(); }
+
+void FMain::Autoquit_Timer() { QuitteAssistant(); }
+
+int Demarre(int argc, char** argv) {
+  FMain fenetre;
+  return forms::Run(argc, argv, [&fenetre] { fenetre.show(); });
+}
+
+}  // namespace tavelo

@@ -1,0 +1,105 @@
+#pragma once
+// The assistant's window Main: the proposal pages, the group menu, the column of buttons on
+// the right, and the run state its handlers share.
+#include <string>
+#include <string_view>
+
+#include <forms/forms.h>
+
+#include "ketrolib.h"
+
+namespace tavelo {
+
+// Panels are shown at 480,360 and put away below the client area.
+inline constexpr int kPanneauGauche = 480;
+inline constexpr int kPanneauHaut = 360;
+inline constexpr int kPanneauRange = 5360;
+
+inline constexpr int kLargeurFenetre = 9120;
+inline constexpr int kHauteurFenetre = 5100;
+
+// The anti-virus update tools, in the order they are tried; the last five are on drive D.
+inline constexpr int kOutilsAntivirusC = 5;
+inline constexpr const char* kOutilsAntivirus[] = {
+    "c:\\Program Files\\Symantec AntiVirus\\VPDN_LU.exe",
+    "c:\\Program Files\\Symantec_Client_Security\\Symantec AntiVirus\\VPDN_LU.exe",
+    "C:\\Program Files\\SAV\\Symantec AntiVirus\\VPDN_LU.exe",
+    "c:\\Program Files\\Symantec Client Security\\Symantec AntiVirus\\VPDN_LU.exe",
+    "C:\\Program Files\\Symantec\\LiveUpdate\\LUALL.EXE",
+    "d:\\Program Files\\Symantec AntiVirus\\VPDN_LU.exe",
+    "d:\\Program Files\\Symantec_Client_Security\\Symantec AntiVirus\\VPDN_LU.exe",
+    "d:\\Program Files\\SAV\\Symantec AntiVirus\\VPDN_LU.exe",
+    "d:\\Program Files\\Symantec Client Security\\Symantec AntiVirus\\VPDN_LU.exe",
+    "d:\\Program Files\\Symantec\\LiveUpdate\\LUALL.EXE",
+};
+
+// A module code as a number, for the dispatch of the buttons that act on it: "1" to "9999"
+// give their number, the named codes the constants below, any other text kCodeAucun.
+inline constexpr int kCodeAucun = -1;
+inline constexpr int kCodeIntro = -2;
+inline constexpr int kCodeVista = -3;
+inline constexpr int kCodeNoel = -4;
+int CodeNumero(const std::string& code);
+
+class FMain : public forms::Form {
+ public:
+  FMain();
+
+  // Window fields: the code of the page on screen (empty at start) and the connection mode
+  // of this run (0 none, 1 dial-up, 2 permanent; compared as a number).
+  std::string CodeModule;
+  Valeur ModeConnexion;
+
+  // The load handler: the start-up.
+  void Form_Load();
+
+  // Panels: shown at 480,360 and visible; put away at 480,5360 and hidden.
+  void PanneauMontre(std::string_view nom);
+  void PanneauRange(std::string_view nom);
+
+  // Navigation.
+  void menu_Click();
+  void Precedent_Click();
+  void Suivant_Click();
+  // A group button of the menu: its caption in Frame1 and its module buttons shown.
+  void Groupe_Click(const std::string& bouton);
+  // A module button of the menu: the page of `code`.
+  void Module_Click(const std::string& bouton, const std::string& code);
+  void Command13_Click();
+  void BtnSafeMode_Click();
+
+  // Pages and duration hints (pages.cpp).
+  void Propose_Click();
+  void infobtn_Click();
+  void Timerinfo_Timer();
+
+  // The buttons that act on CodeModule.
+  void Faire_Click();
+  void Internet_Click();
+  void QuelvoInternet_Click();
+
+  // Small handlers: web pages, the status line, the version line.
+  void info_Click();
+  void LireRep_Click();
+  void btnSpam_Click();
+  void Command21_Click();
+  void message_Click();
+  void version_Click();
+
+  // The one orderly end: moves the weekly proposal on for an automatic start, unloads the
+  // window and ends the process. Never returns.
+  [[noreturn]] void QuitteAssistant();
+  void Quitter_Click();
+  void Autoquit_Timer();
+};
+
+// A web page through the shell's "open": nothing waits for it and its result is not used.
+void PageOuvre(std::string_view adresse);
+
+// True when the command text marks the automatic start: "/AUTO" at its very start, in any case.
+bool DemarrageAuto(std::string_view commande);
+
+// The program's start: builds Main and shows it through the forms runtime.
+int Demarre(int argc, char** argv);
+
+}  // namespace tavelo
