@@ -3,8 +3,6 @@
 // and a renderer that lets a test act inside the program's yields and records its dialogs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +16,7 @@
 #include <platform/machine.h>
 
 #include "clean.h"
+#include "machine_fixture.h"
 
 namespace banc {
 
@@ -72,25 +71,19 @@ class RenduEssai : public forms::Renderer {
   }
 };
 
-// A machine root of its own, with drive C and the cleaner's window ready for a census:
+// A throw-away machine with drive C and the cleaner's window ready for a census:
 // lUnités lists C: (selected) and lExt the given extensions.
-class Machine : public ::testing::Test {
+class Machine : public MachineTest {
  protected:
   void SetUp() override {
-    // A parameterised test's name holds a "/": one folder all the same, so that it all goes.
-    std::string nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(nom.begin(), nom.end(), '/', '-');
-    racine_ = fs::temp_directory_path() / ("clean-essai-" + std::to_string(::getpid()) + "-" + nom);
-    fs::remove_all(racine_);
-    fs::create_directories(racine_ / "drives" / "C" / "WINDOWS");
-    std::ofstream(racine_ / "machine.ini") << "[system]\r\nplatform=nt\r\nversion=5.1\r\nwindows=C:\\WINDOWS\r\n"
-                                              "system=C:\\WINDOWS\\system32\r\nsystemdrive=C:\r\nconnected=0\r\n"
-                                              "[drives]\r\nC=3\r\n";
-    ::setenv("QUELVO_MACHINE", racine_.c_str(), 1);
-    ::setenv("QUELVO_UI", "essai", 1);
-    ::unsetenv("QUELVO_TRANSCRIPT");
-    ::unsetenv("QUELVO_SCRIPT");
-    platform::machine_reload();
+    MachineTest::SetUp();
+    fs::create_directories(root_ / "drives" / "C" / "WINDOWS");
+    use_machine_ini(
+        "[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\n"
+        "systemdrive=C:\nconnected=0\n[drives]\nC=3\n");
+    env().set("QUELVO_UI", "essai");
+    env().unset("QUELVO_TRANSCRIPT");
+    env().unset("QUELVO_SCRIPT");
     forms::register_renderer("essai", [] { return std::make_unique<RenduEssai>(); });
     journal() = Journal();
     clean::TotalOctets = 0;
@@ -105,8 +98,7 @@ class Machine : public ::testing::Test {
 
   void TearDown() override {
     f_.reset();
-    std::error_code ec;
-    fs::remove_all(racine_, ec);
+    MachineTest::TearDown();
   }
 
   // lExt holds exactly these entries, all selected (a "-" prefix: listed, not selected).
@@ -121,7 +113,7 @@ class Machine : public ::testing::Test {
   }
 
   // The host path of a path under drive C ("WINDOWS/TEMP/a.tmp").
-  fs::path C(const std::string& relatif) const { return racine_ / "drives" / "C" / relatif; }
+  fs::path C(const std::string& relatif) const { return root_ / "drives" / "C" / relatif; }
 
   void Fichier(const std::string& relatif, size_t taille = 10) {
     fs::create_directories(C(relatif).parent_path());
@@ -151,7 +143,6 @@ class Machine : public ::testing::Test {
 
   clean::FMain& f() { return *f_; }
 
-  fs::path racine_;
   std::unique_ptr<clean::FMain> f_;
 };
 

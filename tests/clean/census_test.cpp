@@ -1,5 +1,6 @@
 // The census: what it lists, what it empties, what it never touches, and how it ends.
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "banc.h"
@@ -120,7 +121,21 @@ INSTANTIATE_TEST_SUITE_P(
         Special{"Program Files/Norton AntiVirus", false, false, false, true, false, true, false, false},
         Special{"Program Files/Symantec_Client_Security", false, false, false, true, false, false, true, true},
         Special{"Program Files/Symantec_Client_Security", false, false, false, true, true, true, false, false},
-        Special{"Program Files/SymNetDrv", false, false, false, true, true, true, false, false}));
+        Special{"Program Files/SymNetDrv", false, false, false, true, true, true, false, false}),
+    // The folder, the options set and the walk, as one identifier.
+    [](const ::testing::TestParamInfo<Special>& info) {
+      const Special& s = info.param;
+      std::string nom = s.dossier;
+      for (char& c : nom)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      if (s.temp) nom += "_temp";
+      if (s.ie) nom += "_ie";
+      if (s.quarantaine) nom += "_quarantaine";
+      if (s.symantec) nom += "_symantec";
+      if (!s.temp && !s.ie && !s.quarantaine && !s.symantec) nom += "_sans";
+      if (s.simple) nom += "_simple";
+      return nom;
+    });
 
 TEST_F(Recensement, TempHoldingOnlySubfoldersIsNotEmptied) {
   Fichier("x/TEMP/sub1/a.tmp");
@@ -151,7 +166,7 @@ TEST_F(Recensement, SystemProfileSymantecShowsOneMessagePerFileAndRemovesNothing
 TEST_F(Recensement, LinksInsideTempAreRemovedAsLinksAndTheirTargetsStay) {
   Fichier("precieux/a.tmp", 11);
   Fichier("precieux/lettre.doc", 12);
-  const banc::fs::path dehors = racine_ / "dehors";
+  const banc::fs::path dehors = root_ / "dehors";
   banc::fs::create_directories(dehors);
   std::ofstream(dehors / "b.tmp") << "b";
   Fichier("WINDOWS/TEMP/x.tmp");
@@ -309,7 +324,7 @@ TEST_F(Demandes, AutomaticModeGoesOnToTheDeletionAndEnds) {
 
 TEST_F(Recensement, AFolderThatCannotBeListedIsReported) {
   // A drive whose root cannot be listed: the census tells why and goes on.
-  std::ofstream(racine_ / "machine.ini", std::ios::app) << "A=2,nomedia\r\n";
+  std::ofstream(root_ / "machine.ini", std::ios::app) << "A=2,nomedia\r\n";
   platform::machine_reload();
   f()["lUnités"].add_item("A:");
   f()["lUnités"].set_selected(0, true);

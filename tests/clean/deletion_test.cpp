@@ -236,14 +236,9 @@ class Echange : public Suppression {
  protected:
   void SetUp() override {
     Suppression::SetUp();
-    dehors_ = racine_.string() + "-dehors";
+    dehors_ = folder() / "dehors";
     banc::fs::create_directories(dehors_);
     for (int i = 0; i < 10; ++i) std::ofstream(dehors_ / ("v" + std::to_string(i) + ".tmp")) << "precieux";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    banc::fs::remove_all(dehors_, ec);
-    Suppression::TearDown();
   }
   void Echange_(const std::string& dossier, const std::string& ailleurs) {
     banc::fs::rename(C(dossier), C(ailleurs));

@@ -12,35 +12,22 @@
 namespace {
 
 namespace fs = std::filesystem;
-using depart::Ecrit;
 using nlohmann::json;
 
-class Programme : public ::testing::Test {
+class Programme : public MachineTest {
  protected:
   void SetUp() override {
-    // Tests that run several cases call SetUp again: the previous machine goes first.
-    if (!dossier_.empty()) {
-      std::error_code ec;
-      fs::remove_all(dossier_, ec);
-    }
-    std::string modele = (fs::temp_directory_path() / "clean-e2e-XXXXXX").string();
-    dossier_ = mkdtemp(modele.data());
-    machine_ = depart::MachineCree(dossier_ / "machine");
-    setenv("QUELVO_MACHINE", machine_.c_str(), 1);
-    platform::machine_reload();
-    platform::set_program_identity(dossier_ / "clean", 3, 1, 5);
+    MachineTest::SetUp();
+    depart::MachineCree(*machine_);
+    platform::set_program_identity(folder() / "clean", 3, 1, 5);
     RegistreEcrit(platform::RegRoot::LocalMachine, "Software\\Quelvo\\Quelvo", "RépertoireMiseAJour", "-");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dossier_, ec);
   }
 
   int Lance(const std::string& commande, const std::string& script) {
-    Ecrit(dossier_ / "script.txt", script);
+    write_file(folder() / "script.txt", script);
     fs::remove(transcript());
-    std::string ligne = "QUELVO_MACHINE='" + machine_.string() + "' QUELVO_UI=headless QUELVO_DATE=2024-03-04 " +
-                        "QUELVO_SCRIPT='" + (dossier_ / "script.txt").string() + "' QUELVO_TRANSCRIPT='" +
+    std::string ligne = "QUELVO_MACHINE='" + root_.string() + "' QUELVO_UI=headless QUELVO_DATE=2024-03-04 " +
+                        "QUELVO_SCRIPT='" + (folder() / "script.txt").string() + "' QUELVO_TRANSCRIPT='" +
                         transcript().string() + "' ";
     if (!commande.empty()) ligne += "QUELVO_CMDLINE='c:\\tavelo\\clean.exe " + commande + "' ";
     ligne += "timeout 120 '" + (fs::path(QUELVO_BIN_DIR) / "clean").string() + "' >/dev/null 2>&1";
@@ -48,21 +35,21 @@ class Programme : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path transcript() const { return dossier_ / "transcript.jsonl"; }
-  std::vector<json> Evts(const std::string& sorte) const { return depart::Evenements(transcript(), sorte); }
-  fs::path C(const std::string& chemin) const { return machine_ / "drives" / "c" / chemin; }
+  fs::path transcript() const { return folder() / "transcript.jsonl"; }
+  std::vector<json> Evts(const std::string& sorte) const { return transcript_events(transcript(), sorte); }
+  fs::path C(const std::string& chemin) const { return root_ / "drives" / "c" / chemin; }
   std::string Compteur(const std::string& cle, const std::string& nom) const {
     return RegistreLit(platform::RegRoot::LocalMachine, cle, nom).texte();
   }
   // Whether a file of this name is anywhere on the machine (a permanent deletion leaves none).
   bool Quelquepart(const std::string& nom) const {
-    for (auto& e : fs::recursive_directory_iterator(machine_))
+    for (auto& e : fs::recursive_directory_iterator(root_))
       if (e.path().filename() == nom) return true;
     return false;
   }
   void Arbre(int dossiers) {
     for (int i = 0; i < dossiers; ++i)
-      for (const char* f : {"a.tmp", "b.tmp", "c.tmp"}) Ecrit(C("arbre/d" + std::to_string(i) + "/" + f), "xxxx");
+      for (const char* f : {"a.tmp", "b.tmp", "c.tmp"}) write_file(C("arbre/d" + std::to_string(i) + "/" + f), "xxxx");
   }
   int FichiersArbre() const {
     int n = 0;
@@ -70,15 +57,13 @@ class Programme : public ::testing::Test {
       if (e.is_regular_file()) ++n;
     return n;
   }
-
-  fs::path dossier_, machine_;
 };
 
 // Without a script or a transcript, a headless run tells what the window shows before the
 // user (nobody) closes it: the simple panel in front, not what lies hidden behind it.
 TEST_F(Programme, AccountWithoutScriptShowsTheSimplePanel) {
-  const fs::path sortie = dossier_ / "sortie.txt";
-  const std::string ligne = "QUELVO_MACHINE='" + machine_.string() + "' QUELVO_UI=headless timeout 120 '" +
+  const fs::path sortie = folder() / "sortie.txt";
+  const std::string ligne = "QUELVO_MACHINE='" + root_.string() + "' QUELVO_UI=headless timeout 120 '" +
                             (fs::path(QUELVO_BIN_DIR) / "clean").string() + "' >'" + sortie.string() + "' 2>&1";
   ASSERT_EQ(std::system(ligne.c_str()), 0);
   std::ifstream in(sortie, std::ios::binary);
@@ -93,7 +78,7 @@ TEST_F(Programme, AccountWithoutScriptShowsTheSimplePanel) {
 }
 
 TEST_F(Programme, InteractiveReviewKeepsOneFileAndDeletesTheOther) {
-  for (const char* f : {"docs/a.tmp", "docs/b.tmp", "docs/c.log", "docs/keep.txt"}) Ecrit(C(f), "12345");
+  for (const char* f : {"docs/a.tmp", "docs/b.tmp", "docs/c.log", "docs/keep.txt"}) write_file(C(f), "12345");
   EXPECT_EQ(Lance("", "click Command2\nclick bGo\ndump\nselect lDel 0\nclick bConserver\ndump\nclick bEffacer\n"), 0);
   auto dumps = Evts("dump");
   ASSERT_EQ(dumps.size(), 2u);
@@ -129,7 +114,7 @@ TEST_F(Programme, UnattendedRunsDeleteWhatTheirSettingsSelect) {
   };
   for (const Cas& k : cas) {
     SetUp();
-    for (const char* f : {"docs/a.tmp", "docs/a.bak", "docs/k.log", "WINDOWS/TEMP/x.dat"}) Ecrit(C(f), "abc");
+    for (const char* f : {"docs/a.tmp", "docs/a.bak", "docs/k.log", "WINDOWS/TEMP/x.dat"}) write_file(C(f), "abc");
     EXPECT_EQ(Lance(k.commande, ""), 0) << k.commande;
     for (const auto& f : k.restent) EXPECT_TRUE(fs::exists(C(f))) << k.commande << " " << f;
     for (const auto& f : k.partent) EXPECT_FALSE(fs::exists(C(f))) << k.commande << " " << f;
@@ -188,8 +173,8 @@ TEST_F(Programme, ManuelDuringAnUnattendedCensusEndsInTheReview) {
 TEST_F(Programme, ParameterThatIsNotUtf8IsToldOnStandardOutput) {
   // Started from a shell with a Windows-1252 "é", no script and no transcript: the
   // readable account shows what it cannot spell as U+FFFD.
-  const fs::path sortie = dossier_ / "sortie.txt";
-  const std::string ligne = "QUELVO_MACHINE='" + machine_.string() + "' QUELVO_UI=headless timeout 120 '" +
+  const fs::path sortie = folder() / "sortie.txt";
+  const std::string ligne = "QUELVO_MACHINE='" + root_.string() + "' QUELVO_UI=headless timeout 120 '" +
                             (fs::path(QUELVO_BIN_DIR) / "clean").string() + "' '/caf\xE9' >'" + sortie.string() +
                             "' 2>&1";
   const int status = std::system(ligne.c_str());

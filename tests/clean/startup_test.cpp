@@ -220,7 +220,7 @@ TEST_F(Depart, PendingWindowsUpdateStopsEveryStart) {
   const Cas cas[] = {{"", "C:\\WINDOWS\\wininit.ini"}, {"c:\\autre.ini", "c:\\autre.ini"}};
   for (const Cas& k : cas) {
     SetUp();
-    depart::Ecrit(Lecteur("c/WINDOWS/wininit.ini"), "[rename]\r\n");
+    write_file(Lecteur("c/WINDOWS/wininit.ini"), "[rename]\r\n");
     if (!k.cleAvant.empty()) IniEcrit("TAVELO", "delete", k.cleAvant, "c:\\tavelo\\tavelo.ini");
     clean::FMain f;
     EXPECT_EQ(Lance(f, "/AUTO"), 0);

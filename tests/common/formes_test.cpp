@@ -1,9 +1,7 @@
 // Window placement and list search.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ketrolib.h"
+#include "machine_fixture.h"
+#include "transcript.h"
 
 namespace {
 
@@ -61,10 +61,10 @@ TEST_F(ListeCherche_, TextsNumbersAndOperators) {
 }
 
 TEST(ListeCherche, AControlThatIsNotAListShowsItsTypeAndFindsNothing) {
-  const std::string transcript = (std::filesystem::temp_directory_path() / "formes-test.jsonl").string();
-  std::filesystem::remove(transcript);
-  setenv("QUELVO_UI", "headless", 1);
-  setenv("QUELVO_TRANSCRIPT", transcript.c_str(), 1);
+  ThrowAwayMachine machine;
+  const std::filesystem::path transcript = machine.folder() / "transcript.jsonl";
+  machine.env().set("QUELVO_UI", "headless");
+  machine.env().set("QUELVO_TRANSCRIPT", transcript.string());
   forms::Form f("F");
   forms::Control& bouton = f.add(forms::Kind::CommandButton, "b");
   forms::Control& etiquette = f.add(forms::Kind::Label, "e");
@@ -75,13 +75,7 @@ TEST(ListeCherche, AControlThatIsNotAListShowsItsTypeAndFindsNothing) {
     EXPECT_EQ(ListeCherche(etiquette, "x"), -1);
     EXPECT_EQ(ListeCherche(etiquette, ""), -1);  // an empty value is refused before the control is looked at
   });
-  unsetenv("QUELVO_TRANSCRIPT");
-  std::ifstream in(transcript);
-  std::vector<nlohmann::json> boites;
-  for (std::string ligne; std::getline(in, ligne);) {
-    auto e = nlohmann::json::parse(ligne);
-    if (e["event"] == "msgbox") boites.push_back(e);
-  }
+  const std::vector<nlohmann::json> boites = transcript_events(transcript, "msgbox");
   ASSERT_EQ(boites.size(), 2u);
   EXPECT_EQ(boites[0]["text"], "Je ne peux pas faire de recherche dans un objet CommandButton !");
   EXPECT_EQ(boites[1]["text"], "Je ne peux pas faire de recherche dans un objet Label !");

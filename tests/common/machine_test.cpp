@@ -6,41 +6,29 @@
 #include <platform/fs.h>
 #include <platform/machine.h>
 #include <platform/registry.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "machine_fixture.h"
 
 namespace fs = std::filesystem;
 using platform::RegRoot;
 
 namespace {
 
-class Machine : public ::testing::Test {
+class Machine : public MachineTest {
  protected:
   static constexpr const char* kSysteme =
       "platform=nt\r\nversion=5.1\r\nwindows=C:\\WINDOWS\r\nsystem=C:\\WINDOWS\\system32\r\n"
       "systemdrive=C:\r\nadmin=1\r\n";
 
   void SetUp() override { Demarre(); }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(racine_, ec);
-  }
 
   // A fresh machine with these [system] keys and drives besides C.
   void Demarre(const std::string& systeme = kSysteme, const std::string& lecteurs = "A=2,nomedia\r\nD=5\r\nE=3\r\nN=4\r\nR=6\r\n") {
-    if (!racine_.empty()) {
-      std::error_code ec;
-      fs::remove_all(racine_, ec);
-    }
-    char modele[] = "/tmp/ketrolib-XXXXXX";
-    racine_ = mkdtemp(modele);
-    std::ofstream ini(racine_ / "machine.ini", std::ios::binary);
-    ini << "[system]\r\n" << systeme << "[drives]\r\nC=3\r\n" << lecteurs;
-    ini.close();
-    setenv("QUELVO_MACHINE", racine_.c_str(), 1);
-    platform::machine_reload();
+    MachineTest::SetUp();
+    use_machine_ini("[system]\r\n" + systeme + "[drives]\r\nC=3\r\n" + lecteurs);
     platform::create_directory("C:\\tavelo");
     platform::set_program_identity(*platform::resolve_path("C:\\tavelo\\clean.exe"), 3, 1, 5);
   }
@@ -49,8 +37,6 @@ class Machine : public ::testing::Test {
     std::ofstream f(*platform::resolve_path(chemin), std::ios::binary);
     f << contenu;
   }
-
-  fs::path racine_;
 };
 
 TEST_F(Machine, IniLitAbsentEmptyAndLongValues) {
@@ -175,7 +161,7 @@ TEST_F(Machine, NonAdministratorCannotOpenLocalMachine) {
   ASSERT_EQ(RegistreLit(RegRoot::LocalMachine, "Software\\Quelvo\\Quelvo", "clean").texteBrut(), "5");
   // Same store, but the user is no administrator any more.
   {
-    std::ofstream ini(racine_ / "machine.ini", std::ios::binary);
+    std::ofstream ini(root_ / "machine.ini", std::ios::binary);
     ini << "[system]\r\nadmin=0\r\n[drives]\r\nC=3\r\n";
   }
   platform::machine_reload();

@@ -8,7 +8,6 @@
 #include "forms_test_util.h"
 
 using formstest::Scratch;
-using formstest::slurp;
 
 namespace {
 
@@ -45,7 +44,7 @@ TEST(ScriptRoundTrip, TranscriptOfAWholeRun) {
   EXPECT_EQ(dump["controls"]["lMulti"]["items"][4], "tmp");
   EXPECT_EQ(dump["controls"]["Option2(0)"]["value"], true);
   EXPECT_EQ(s.events("msgbox").at(0)["default"], false);
-  EXPECT_EQ(slurp(s.dir() / "out"), "");  // the transcript replaces the account on stdout
+  EXPECT_EQ(read_file(s.dir() / "out"), "");  // the transcript replaces the account on stdout
 }
 
 TEST(ScriptRoundTrip, ReadableAccountWithoutTranscript) {
@@ -54,7 +53,7 @@ TEST(ScriptRoundTrip, ReadableAccountWithoutTranscript) {
   unsetenv("QUELVO_TRANSCRIPT");
   unsetenv("QUELVO_SCRIPT");  // no script either: dialogs take their first button
   EXPECT_EQ(run_demo(s), 0);
-  std::string out = slurp(s.dir() / "out");
+  std::string out = read_file(s.dir() / "out");
   EXPECT_NE(out.find("[window] Demo \"Démonstration des contrôles\""), std::string::npos) << out;
   EXPECT_NE(out.find("[closed] Demo"), std::string::npos) << out;
   // Before the window closes, what it shows: captions, box states, list entries, texts.
@@ -81,7 +80,7 @@ TEST(ScriptRoundTrip, TextsThatAreNotUtf8ShowReplacedAndNeverStopTheRun) {
     Scratch s;
     s.use_script(script);
     if (!transcript) unsetenv("QUELVO_TRANSCRIPT");
-    EXPECT_EQ(run_demo(s), 0) << slurp(s.dir() / "err");
+    EXPECT_EQ(run_demo(s), 0) << read_file(s.dir() / "err");
     if (transcript) {
       const auto dumps = s.events("dump");
       ASSERT_EQ(dumps.size(), 2u);
@@ -89,7 +88,7 @@ TEST(ScriptRoundTrip, TextsThatAreNotUtf8ShowReplacedAndNeverStopTheRun) {
       EXPECT_EQ(s.events("inputbox").at(0)["answer"], "\uFFFDt\uFFFD");
       EXPECT_EQ(dumps[1]["controls"]["tName"]["text"], "\uFFFDt\uFFFD");
     } else {
-      const std::string out = slurp(s.dir() / "out");
+      const std::string out = read_file(s.dir() / "out");
       EXPECT_NE(out.find("  tName \"caf\uFFFD\"\n"), std::string::npos) << out;
       EXPECT_NE(out.find("-> \"\uFFFDt\uFFFD\"\n"), std::string::npos) << out;
       EXPECT_NE(out.find("  tName \"\uFFFDt\uFFFD\"\n"), std::string::npos) << out;
@@ -111,7 +110,7 @@ TEST(ScriptRoundTrip, BadLineStopsWithAMessage) {
     Scratch s;
     s.use_script(k.script);
     EXPECT_EQ(run_demo(s), 2) << k.script;
-    EXPECT_NE(slurp(s.dir() / "err").find(k.message), std::string::npos) << slurp(s.dir() / "err");
+    EXPECT_NE(read_file(s.dir() / "err").find(k.message), std::string::npos) << read_file(s.dir() / "err");
   }
 }
 

@@ -22,16 +22,11 @@ class Containment : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    outside_ = root_.string() + "-outside";
+    outside_ = folder() / "outside";
     fs::create_directories(outside_ / "od");
     write(outside_ / "victim.txt", "precious");
     write(outside_ / "od" / "inner.txt", "precious");
     write(drive('C') / "mine.txt", "mine");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(outside_, ec);
-    MachineTest::TearDown();
   }
   // The outside folder exactly as SetUp left it.
   void expect_outside_untouched(const std::string& what) {

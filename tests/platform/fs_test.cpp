@@ -254,9 +254,13 @@ TEST_F(MachineTest, RecycleFolderFollowsTheWindowsVersion) {
 }
 
 TEST_F(MachineTest, MoveToADriveOnAnotherFileSystemCopiesThenRemoves) {
-  char tmpl[] = "/dev/shm/quelvo-pf-XXXXXX";
-  if (!mkdtemp(tmpl)) GTEST_SKIP() << "no second file system";
-  const fs::path other = tmpl;
+  std::unique_ptr<ScratchFolder> shm;
+  try {
+    shm = std::make_unique<ScratchFolder>("/dev/shm/quelvo-pf-XXXXXX");
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "no second file system";
+  }
+  const fs::path other = shm->path();
   fs::create_directories(root_ / "drives");
   fs::create_directory_symlink(other, root_ / "drives" / "e");
   use_machine_ini("[drives]\nC=3\nE=2\n");
@@ -271,7 +275,6 @@ TEST_F(MachineTest, MoveToADriveOnAnotherFileSystemCopiesThenRemoves) {
   EXPECT_EQ(read(other / "moved" / "sub" / "g.txt"), "more");
   EXPECT_EQ(get_write_time("E:\\moved\\f.txt"), when);
   EXPECT_TRUE(get_attributes("E:\\moved\\f.txt") & kAttrHidden);
-  fs::remove_all(other);
 }
 
 TEST_F(MachineTest, DriveTypesAreKeptAsGivenAndAnythingElseIsUnknown) {

@@ -34,13 +34,12 @@ TEST_F(MachineTest, FirstUseWritesDefaultMachineIniWithCrLfAndFolders) {
 }
 
 TEST_F(MachineTest, WithoutMachineVariableUsesXdgDataHome) {
-  const fs::path xdg = root_ / "xdg";
-  unsetenv("QUELVO_MACHINE");
-  setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  const fs::path xdg = folder() / "xdg";
+  env().unset("QUELVO_MACHINE");
+  env().set("XDG_DATA_HOME", xdg.string());
   machine_reload();
   EXPECT_EQ(machine_root(), xdg / "quelvo" / "machine");
   EXPECT_TRUE(fs::exists(xdg / "quelvo" / "machine" / "machine.ini"));
-  unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(MachineTest, SettingsOfAWrittenMachineIni) {
@@ -84,7 +83,7 @@ TEST_F(MachineTest, MachineIniInWindows1252ReadsAsUtf8) {
 }
 
 TEST_F(MachineTest, TodayFollowsQuelvoDate) {
-  setenv("QUELVO_DATE", "2007-12-24", 1);
+  env().set("QUELVO_DATE", "2007-12-24");
   const Date d = today();
   EXPECT_EQ(d.year, 2007);
   EXPECT_EQ(d.month, 12);
@@ -92,7 +91,6 @@ TEST_F(MachineTest, TodayFollowsQuelvoDate) {
   const DateTime n = now();
   EXPECT_EQ(n.year, 2007);
   EXPECT_EQ(n.day, 24);
-  unsetenv("QUELVO_DATE");
 }
 
 TEST_F(MachineTest, SleepGoesToTheObserverFirst) {

@@ -28,7 +28,7 @@ class BoutEnBout : public MachineRevampo {
   // Waits until a message of the restarted program is in the transcript.
   bool wait_for_message(const std::string& start_of_text) {
     for (int i = 0; i < 600; ++i) {
-      if (fs::exists(root_ / "transcript.jsonl"))
+      if (fs::exists(transcript_path()))
         for (const auto& e : transcript())
           if (e["event"] == "msgbox" && e["text"].get<std::string>().rfind(start_of_text, 0) == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -47,7 +47,7 @@ TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
   ParamEcrit("RépertoireMiseAJour", Valeur("N:\\maj\\"), Valeur("Quelvo"), Valeur(true));
 
   ASSERT_TRUE(platform::start_process("\"C:\\app\\sonde.exe\" /AUTO"));
-  ASSERT_TRUE(wait_for_message("sonde 1.0.2")) << read_host(root_ / "transcript.jsonl");
+  ASSERT_TRUE(wait_for_message("sonde 1.0.2")) << read_host(transcript_path());
   // The new program may speak before revampo has written its own end: wait for both ends.
   for (int i = 0; i < 600 && events("end").size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
@@ -71,7 +71,7 @@ TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
     EXPECT_EQ(e["text"].get<std::string>().rfind("sonde 1.0.1", 0), std::string::npos) << "the old one went on";
 
   std::vector<std::string> journal;
-  std::istringstream in(read_host(root_ / "machine" / "journal.log"));
+  std::istringstream in(read_host(root_ / "journal.log"));
   for (std::string line; std::getline(in, line);) journal.push_back(json::parse(line)["command"]);
   EXPECT_EQ(journal, (std::vector<std::string>{"\"C:\\app\\sonde.exe\" /AUTO",
                                                "C:\\app\\Revampo.exe \"N:\\maj\\sonde.exe\" \"C:\\app\\sonde.exe\"",

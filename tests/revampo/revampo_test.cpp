@@ -89,7 +89,7 @@ class Revampo : public MachineRevampo {
   void TearDown() override {
     revampo::AttenteMaximale = saved_wait_;
     std::error_code ec;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::permissions(folder(), fs::perms::owner_all, fs::perm_options::add, ec);
     MachineRevampo::TearDown();
   }
   int revampo(const std::string& command) { return run(command, revampo::Demarre); }
@@ -323,7 +323,7 @@ TEST_F(Revampo, DeskCopiesThePictureAndSetsTheWallpaper) {
   EXPECT_EQ(RegistreLit(platform::RegRoot::CurrentUser, "Control Panel\\desktop", "Wallpaper").texte(),
             "C:\\WINDOWS\\noel.bmp");
   EXPECT_TRUE(events("msgbox").empty());
-  EXPECT_NE(read_host(root_ / "machine" / "journal.log").find("noel.bmp"), std::string::npos);
+  EXPECT_NE(read_host(root_ / "journal.log").find("noel.bmp"), std::string::npos);
 
   // A picture of that name already in the Windows folder is used as it is.
   write("C:\\Images\\Noel.BMP", "another picture");
@@ -448,7 +448,7 @@ TEST_F(Revampo, RdirRemovesEverythingButNeverFollowsALink) {
 // middle of its path or through the drive that maps the host's root: nothing there moves.
 TEST_F(Revampo, CommandsChangeNothingOutsideTheMachine) {
   // Lower case: the commands read their arguments in lower case.
-  const fs::path outside = root_.parent_path() / ("rv-outside-" + std::to_string(getpid()));
+  const fs::path outside = folder() / "outside";
   fs::create_directories(outside / "od");
   std::ofstream(outside / "od" / "inner.txt") << "precious";
   std::ofstream(outside / "victim.txt") << "precious";
@@ -476,5 +476,4 @@ TEST_F(Revampo, CommandsChangeNothingOutsideTheMachine) {
     }
   }
   EXPECT_EQ(read("C:\\mine.txt"), "mine");
-  fs::remove_all(outside);
 }

@@ -8,73 +8,145 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <platform/machine.h>
 
-// A machine root of its own for as long as the object lives: QUELVO_MACHINE points at it,
-// the platform forgets whatever it had read of the previous machine, and the folder is
-// removed with everything in it at the end, whatever the test did.
+inline void write_file(const std::filesystem::path& p, const std::string& text) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+inline std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A host folder of its own (mkdtemp pattern), removed with everything in it at the end,
+// whatever the test did.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(std::string pattern = "/tmp/quelvo-test-XXXXXX") {
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder " + pattern);
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;  // best effort: a test that failed half-way may have left anything
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Environment variables changed for a while: each gets its first value back at the end,
+// so that nothing after the test points into a folder that is gone.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ~ScopedEnvironment() { restore(); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  void set(const std::string& name, const std::string& value) {
+    keep(name);
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  void unset(const std::string& name) {
+    keep(name);
+    unsetenv(name.c_str());
+  }
+  void restore() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+    saved_.clear();
+  }
+
+ private:
+  void keep(const std::string& name) {
+    for (const auto& s : saved_)
+      if (s.first == name) return;
+    const char* v = getenv(name.c_str());
+    saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// A machine of its own for as long as the object lives: the machine root is folder()/machine,
+// QUELVO_MACHINE points at it and the platform forgets whatever it had read of the previous
+// machine. folder() also takes what a test keeps beside the machine (scripts, transcripts,
+// folders outside the drives). At the end the variables the test set through env() get their
+// values back, then the folder goes with everything in it. Two machines never overlap: end
+// one before making the next.
 class ThrowAwayMachine {
  public:
-  ThrowAwayMachine() {
-    char tmpl[] = "/tmp/quelvo-test-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("no temporary machine folder");
-    root_ = tmpl;
-    setenv("QUELVO_MACHINE", root_.c_str(), 1);
-    unsetenv("QUELVO_DATE");
+  ThrowAwayMachine() : root_(folder_.path() / "machine") {
+    std::filesystem::create_directories(root_);
+    env_.set("QUELVO_MACHINE", root_.string());
+    env_.unset("QUELVO_DATE");
     platform::machine_reload();
   }
   ~ThrowAwayMachine() {
+    // Whatever runs after the test must not make the machine again under the old name.
+    env_.restore();
     platform::machine_reload();
-    std::error_code ec;  // best effort: a test that failed half-way may have left anything
-    std::filesystem::remove_all(root_, ec);
   }
   ThrowAwayMachine(const ThrowAwayMachine&) = delete;
   ThrowAwayMachine& operator=(const ThrowAwayMachine&) = delete;
 
   const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
+  ScopedEnvironment& env() { return env_; }
+
+  // Replaces machine.ini (lines end in CR LF whether given with LF or CR LF) and reloads.
+  void use_machine_ini(const std::string& text) {
+    std::string crlf;
+    for (char c : text) {
+      if (c == '\n' && (crlf.empty() || crlf.back() != '\r')) crlf += '\r';
+      crlf += c;
+    }
+    write_file(root_ / "machine.ini", crlf);
+    platform::machine_reload();
+  }
 
  private:
+  ScratchFolder folder_;
   std::filesystem::path root_;
+  ScopedEnvironment env_;
 };
 
 // A throw-away machine per test, with the usual file helpers.
 class MachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    machine_.reset();  // a test may set up again: the previous machine ends first
     machine_ = std::make_unique<ThrowAwayMachine>();
     root_ = machine_->root();
   }
   void TearDown() override { machine_.reset(); }
-  // Replaces machine.ini (CR LF lines) and reloads the machine.
-  void use_machine_ini(const std::string& lf_text) {
-    std::string crlf;
-    for (char c : lf_text) {
-      if (c == '\n') crlf += '\r';
-      crlf += c;
-    }
-    std::filesystem::create_directories(root_);
-    std::ofstream(root_ / "machine.ini", std::ios::binary) << crlf;
-    platform::machine_reload();
-  }
+  void use_machine_ini(const std::string& text) { machine_->use_machine_ini(text); }
   std::filesystem::path drive(char letter) {
     (void)platform::machine_root();
     return root_ / "drives" / std::string(1, static_cast<char>(std::tolower(letter)));
   }
-  static void write(const std::filesystem::path& p, const std::string& text) {
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-  }
-  static std::string read(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  const std::filesystem::path& folder() const { return machine_->folder(); }
+  ScopedEnvironment& env() { return machine_->env(); }
+  static void write(const std::filesystem::path& p, const std::string& text) { write_file(p, text); }
+  static std::string read(const std::filesystem::path& p) { return read_file(p); }
 
   std::unique_ptr<ThrowAwayMachine> machine_;
   std::filesystem::path root_;

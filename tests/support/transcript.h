@@ -1,0 +1,23 @@
+#pragma once
+// Reading back what a headless run recorded (one JSON event a line).
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// The transcript's events in order, only those of one kind when `kind` is given; none when
+// the run wrote no transcript.
+inline std::vector<nlohmann::json> transcript_events(const std::filesystem::path& transcript,
+                                                      const std::string& kind = {}) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(transcript, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    nlohmann::json e = nlohmann::json::parse(line);
+    if (kind.empty() || e["event"] == kind) out.push_back(std::move(e));
+  }
+  return out;
+}
