@@ -1,0 +1,45 @@
+#include "transfer/miseajour.h"
+
+#include <platform/process.h>
+
+#include "ketrolib.h"
+
+namespace tavelo {
+
+namespace {
+constexpr std::string_view kDossierImport = "c:\\tavelo\\import";
+constexpr std::string_view kRevampo = "c:\\tavelo\\Revampo.exe";
+constexpr std::string_view kCopieAttente = "c:\\tavelo\\import\\tavelo.exe";
+constexpr std::string_view kFicheAttente = "c:\\tavelo\\import\\tavelo.ini";
+constexpr std::string_view kAssistant = "c:\\tavelo\\tavelo.exe";
+}  // namespace
+
+int16_t VersionJointe(int majeure, int mineure, int revision) {
+  // Read with the 16-bit rule, so a joined text beyond 32767 stays at the top.
+  return Valeur(std::to_string(majeure) + std::to_string(mineure) + std::to_string(revision)).entier();
+}
+
+int16_t VersionJointe() {
+  const forms::Application& app = forms::App();
+  return VersionJointe(app.Major, app.Minor, app.Revision);
+}
+
+std::string CommandeRemplacement() {
+  return std::string(kRevampo) + " \"" + std::string(kCopieAttente) + "\" \"" + std::string(kAssistant) + "\"";
+}
+
+void MiseAJourImportVerifie(forms::Form& fenetre) {
+  if (!DossierExiste(kDossierImport)) CheminCree(kDossierImport);
+  const int16_t courante = VersionJointe();
+  if (!FichierTrouve(kRevampo) || !FichierTrouve(kCopieAttente)) return;
+  // An absent or damaged record reads as 0 under the 16-bit rule: never newer.
+  const int16_t attente = Valeur(IniLit("Tavelo", "version", std::string(kFicheAttente))).entier();
+  if (attente <= courante) return;
+  forms::DoEvents();
+  fenetre.unload();
+  // Whether the installer starts or not, the assistant ends: the hand-over is its last act.
+  (void)platform::start_process(CommandeRemplacement());
+  forms::End();
+}
+
+}  // namespace tavelo
