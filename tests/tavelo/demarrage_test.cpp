@@ -1,90 +1,13 @@
 // The built assistant's start-up on simulated machines: the weekly cycle with QUELVO_DATE, the
 // outcomes that end before any window, the first start, the hand-over and the reminder.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "ketrolib.h"
-#include "machine_fixture.h"
-#include "transcript.h"
+#include "programme.h"
 
 namespace {
 
+using programme::json;
 namespace fs = std::filesystem;
-using nlohmann::json;
-
-constexpr const char* kIni = "c:\\tavelo\\tavelo.ini";
-
-class Demarrage : public MachineTest {
- protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    Machine("connected=0\n");
-  }
-
-  void Machine(const std::string& systeme) {
-    use_machine_ini("[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\n"
-                    "systemdrive=C:\n" +
-                    systeme + "[drives]\nC=3\n");
-  }
-
-  // An installed copy in c:\tavelo that has run before, with these settings.
-  void Installe(std::vector<std::pair<std::string, std::string>> reglages = {}) {
-    fs::create_directories(drive('C') / "tavelo");
-    fs::copy_file(fs::path(QUELVO_BIN_DIR) / "tavelo", Programme(), fs::copy_options::overwrite_existing);
-    std::vector<std::pair<std::string, std::string>> base = {
-        {"setup", "complete"}, {"Version", "4012"}, {"Connet", "0"}, {"Compteur", "3"}, {"Proposition", "5"}};
-    for (auto& r : reglages) base.push_back(r);
-    for (const auto& [cle, valeur] : base) IniEcrit("TAVELO", cle, valeur, kIni);
-  }
-  fs::path Programme() const { return drive_c() / "tavelo" / "tavelo.exe"; }
-  fs::path drive_c() const { return root_ / "drives" / "c"; }
-
-  // Runs `programme` with one argument (none when empty), on `date`, with a script; the exit status.
-  int Lance(const std::string& date, const std::string& argument, const std::string& script = "dump\nclose\n",
-            const fs::path& programme = {}) {
-    write(machine_->folder() / "script.txt", script);
-    fs::remove(Transcript());
-    const fs::path exe = programme.empty() ? Programme() : programme;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("QUELVO_UI", "headless", 1);
-      setenv("QUELVO_DATE", date.c_str(), 1);
-      setenv("QUELVO_SCRIPT", (machine_->folder() / "script.txt").c_str(), 1);
-      setenv("QUELVO_TRANSCRIPT", Transcript().c_str(), 1);
-      unsetenv("QUELVO_CMDLINE");
-      std::freopen("/dev/null", "w", stdout);
-      if (argument.empty())
-        execl(exe.c_str(), exe.c_str(), nullptr);
-      else
-        execl(exe.c_str(), exe.c_str(), argument.c_str(), nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  fs::path Transcript() const { return machine_->folder() / "transcript.jsonl"; }
-  std::vector<json> Evenements(const std::string& sorte) const { return transcript_events(Transcript(), sorte); }
-  bool FenetreMontree() const { return !Evenements("show").empty(); }
-  json Controles() const {
-    const auto d = Evenements("dump");
-    return d.empty() ? json() : d.front()["controls"];
-  }
-  json Vars() const {
-    const auto d = Evenements("dump");
-    return d.empty() ? json() : d.front()["vars"];
-  }
-  std::string Ini(const std::string& cle) const { return IniLit("TAVELO", cle, kIni); }
-};
+constexpr const char* kIni = programme::kIni;
+using Demarrage = programme::Programme;
 
 // The weekly cycle of an installed copy started with "/AUTO" at log-on.
 TEST_F(Demarrage, WeeklyCycleProposesOncePerWeekAndOffersTheYearEndPage) {
@@ -334,7 +257,7 @@ TEST_F(Demarrage, PendingDeletionsAreHandledOnce) {
   // The installed copy itself is never deleted.
   Installe({{"Semaine", "10"}, {"delete", "C:\\TAVELO"}});
   EXPECT_EQ(Lance("2024-03-06", ""), 0);
-  EXPECT_TRUE(fs::exists(Programme()));
+  EXPECT_TRUE(fs::exists(Executable()));
   EXPECT_TRUE(Evenements("msgbox").empty());
   EXPECT_EQ(Ini("delete"), "unknown");
 }
