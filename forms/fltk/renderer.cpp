@@ -42,11 +42,8 @@ class FltkRenderer final : public Renderer {
  public:
   FltkRenderer() {
     clear_end();
-    fl_register_images();
-    fonts_setup();
     dpi_ = platform::screen_dpi();
     if (dpi_ <= 0) dpi_ = 96;
-    dialog_setup(dpi_, font_face(Font{}));
   }
 
   ~FltkRenderer() override {
@@ -157,6 +154,7 @@ class FltkRenderer final : public Renderer {
   }
 
   DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
+    toolkit_ready();
     sync();
     DialogResult result;
     result.answer = show_message_box(text, flags, title.empty() ? App().Title : title, [this] { sync(); });
@@ -165,6 +163,7 @@ class FltkRenderer final : public Renderer {
   }
 
   InputResult input_box(const std::string& prompt, const std::string& title, const std::string& default_text) override {
+    toolkit_ready();
     sync();
     InputResult result;
     bool ok = show_input_box(prompt, title.empty() ? App().Title : title, default_text, result.text, [this] { sync(); });
@@ -210,6 +209,8 @@ class FltkRenderer final : public Renderer {
  private:
   int px(int twips) const { return twips_to_pixels(twips, dpi_); }
 
+  bool toolkit_ready_ = false;
+
   bool anything_can_happen() const {
     for (auto& [form, fv] : views_) {
       if (fv->window && fv->window->shown()) return true;
@@ -219,7 +220,18 @@ class FltkRenderer final : public Renderer {
     return false;
   }
 
+  // Fonts, pictures and dialogs are set up when something is first drawn: a program that
+  // ends before showing anything (a served week at log-on) never pays for them.
+  void toolkit_ready() {
+    if (toolkit_ready_) return;
+    toolkit_ready_ = true;
+    fl_register_images();
+    fonts_setup();
+    dialog_setup(dpi_, font_face(Font{}));
+  }
+
   FormView& view_of(Form& form) {
+    toolkit_ready();
     auto it = views_.find(&form);
     if (it != views_.end()) {
       if (it->second->needs_build) build(*it->second);
