@@ -263,3 +263,35 @@ TEST_F(Demarrage, PendingDeletionsAreHandledOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged settings file never stops the start and never loses what it holds.
+TEST_F(Demarrage, ADamagedSettingsFileNeitherStopsTheStartNorLosesItsSettings) {
+  std::string octets;
+  for (int i = 0; i < 4096; ++i) octets += static_cast<char>((i * 37 + 11) % 256);
+  struct Cas {
+    const char* nom;
+    std::string contenu;
+  } const cas[] = {
+      {"binary junk", octets},
+      {"a 10 MB line before the section", std::string(10 * 1024 * 1024, 'x') + "\r\n[TAVELO]\r\nSemaine=9\r\n"},
+      {"no section", "Semaine=9\r\nCompteur=3\r\n"},
+      {"junk around the section", octets + "\r\n[TAVELO]\r\nSemaine=9\r\nCompteur=3\r\n" + octets},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Installe();
+    write(drive_c() / "tavelo" / "tavelo.ini", c.contenu);
+    EXPECT_EQ(Lance("2024-03-06", "/AUTO"), 0);
+    EXPECT_TRUE(FenetreMontree());
+    const std::string apres = read(drive_c() / "tavelo" / "tavelo.ini");
+    // What was there is still there, byte for byte; the start only added or changed its keys.
+    const std::string avant = c.contenu.substr(0, c.contenu.find("[TAVELO]"));
+    EXPECT_EQ(apres.substr(0, avant.size()), avant);
+    EXPECT_NE(Ini("Compteur"), "unknown");
+    EXPECT_EQ(Ini("Semaine"), "10");
+  }
+}
+
+}  // namespace
