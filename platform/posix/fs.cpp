@@ -643,6 +643,26 @@ bool move_file_replacing(std::string_view from, std::string_view to) {
 struct StagedFile::Impl {
   host::Site site;
   std::optional<host::TempFile> temp;  // borrows the site's folder: declared after it
+  std::string pending;                 // small writes gathered into larger ones
+  uint64_t written = 0, handed_to_disk = 0;
+
+  static constexpr size_t kGather = 256 * 1024;
+  static constexpr uint64_t kWriteBack = 8 * 1024 * 1024;
+
+  bool flush() {
+    if (pending.empty()) return true;
+    if (!temp->write(pending)) return false;
+    written += pending.size();
+    pending.clear();
+    // The disk starts on what came so far, so that the flush before the rename finds
+    // little left to do.
+    if (written - handed_to_disk >= kWriteBack) {
+      (void)::sync_file_range(temp->fd(), static_cast<off_t>(handed_to_disk), static_cast<off_t>(written - handed_to_disk),
+                              SYNC_FILE_RANGE_WRITE);
+      handed_to_disk = written;
+    }
+    return true;
+  }
 };
 
 std::optional<StagedFile> StagedFile::create(std::string_view target) {
@@ -664,7 +684,8 @@ std::optional<StagedFile> StagedFile::create(std::string_view target) {
     fail(error);
     return std::nullopt;
   }
-  auto impl = std::make_unique<Impl>(Impl{std::move(*site), std::move(temp)});
+  auto impl = std::make_unique<Impl>(Impl{std::move(*site), std::move(temp), {}, 0, 0});
+  impl->pending.reserve(Impl::kGather + 4096);
   const std::string_view name = impl->site.name;
   if (name.size() >= 4 && ansi_iequals(name.substr(name.size() - 4), ".exe")) (void)::fchmod(impl->temp->fd(), 0755);
   return StagedFile(std::move(impl));
@@ -676,7 +697,8 @@ StagedFile::~StagedFile() { discard(); }
 
 bool StagedFile::write(std::string_view bytes) {
   if (!impl_ || !impl_->temp) return fail(kErrorInvalidHandle);
-  return impl_->temp->write(bytes) || fail_errno();
+  impl_->pending.append(bytes);
+  return impl_->pending.size() < Impl::kGather || impl_->flush() || fail_errno();
 }
 
 bool StagedFile::keep() {
@@ -688,7 +710,7 @@ bool StagedFile::keep() {
     discard();
     return fail(kErrorAccessDenied);
   }
-  const bool ok = s.temp->keep(s.site.name);
+  const bool ok = s.flush() && s.temp->keep(s.site.name);
   s.temp.reset();
   if (!ok) return fail_errno();
   forget_dos(s.site.path);  // a new file: the old one's attributes went with it

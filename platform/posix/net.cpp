@@ -27,11 +27,15 @@ namespace {
 
 // Bytes received ahead of the reader before the transfer is held: enough for a few of
 // curl's own blocks, little enough to keep memory flat.
-constexpr size_t kAhead = 256 * 1024;
+constexpr size_t kAhead = 512 * 1024;
+// curl's own block: larger than its default, as its command-line tool does, for fewer
+// passes per megabyte.
+constexpr long kCurlBlock = 128 * 1024;
 
 // A transfer that gets nothing for this long has lost its server.
 constexpr long kStallSeconds = 60;
 constexpr long kConnectSeconds = 30;
+constexpr int kSliceMs = 5;
 
 }  // namespace
 
@@ -97,10 +101,15 @@ struct Transfer::Impl {
       return;
     }
     // Nothing new yet: wait for the sockets, unless the buffer is what holds the transfer.
-    if (unread() == 0 && wait_ms > 0) {
-      curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr);
+    // In short slices: some of curl's steps (an FTP data connection after EPSV) wait on
+    // nothing it tells the poll about.
+    for (int waited = 0; unread() == 0 && waited < wait_ms; waited += kSliceMs) {
+      curl_multi_poll(multi, nullptr, 0, std::min(kSliceMs, wait_ms - waited), nullptr);
       curl_multi_perform(multi, &running);
-      if (running == 0) settle();
+      if (running == 0) {
+        settle();
+        return;
+      }
     }
   }
 
@@ -193,6 +202,7 @@ std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kCurlBlock);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Impl::on_body);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
