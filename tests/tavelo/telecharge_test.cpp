@@ -224,6 +224,8 @@ const Contenu kContenus[] = {
     {"trois_mega", [] { return Octets(3 * 1024 * 1024 + 17, 3); }},  // outruns the reader: held and resumed
 };
 
+void PrintTo(const Contenu& c, std::ostream* os) { *os << c.nom; }
+
 class Contenus : public Telechargement, public ::testing::WithParamInterface<std::tuple<const char*, Contenu>> {};
 
 TEST_P(Contenus, ArriveIdentiqueBlocParBloc) {
@@ -276,6 +278,8 @@ const CasTextes kTextes[] = {
     // An end text without a start text is not used: the defaults decide.
     {"fin_seule", "", "Fini", true, "Téléchargement en cours", "Téléchargement terminé"},
 };
+
+void PrintTo(const CasTextes& c, std::ostream* os) { *os << c.nom; }
 
 class TextesDuMessage : public Telechargement, public ::testing::WithParamInterface<CasTextes> {};
 
@@ -380,14 +384,18 @@ TEST_F(Telechargement, FichierLocalEnLectureSeuleReste) {
   EXPECT_EQ(Message(), "Téléchargement terminé");
 }
 
+// Half of the announced length, or every chunk but the closing one: a cut transfer, even
+// when the bytes that came are the whole file and properly signed.
 TEST_F(Telechargement, TransfertCoupeGardeLAncienFichier) {
   Publie("clean.exe", Octets(200000));
-  write(Import("clean.exe"), "ancienne version intacte");
-  Telecharge(Adresse("http", "/coupe/clean.exe"), "C:\\tavelo\\import\\clean.exe");
-  EXPECT_EQ(read(Import("clean.exe")), "ancienne version intacte");
-  EXPECT_EQ(ContenuImport(), std::vector<std::string>{"clean.exe"});
-  EXPECT_TRUE(Textes().empty());  // not a forgery: the transfer broke off
-  EXPECT_EQ(Message(), "Téléchargement terminé");
+  for (const char* chemin : {"/coupe/clean.exe", "/morceaux-coupes/clean.exe"}) {
+    write(Import("clean.exe"), "ancienne version intacte");
+    Telecharge(Adresse("http", chemin), "C:\\tavelo\\import\\clean.exe");
+    EXPECT_EQ(read(Import("clean.exe")), "ancienne version intacte") << chemin;
+    EXPECT_EQ(ContenuImport(), std::vector<std::string>{"clean.exe"});
+    EXPECT_TRUE(Textes().empty()) << chemin;  // not a forgery: the transfer broke off
+    EXPECT_EQ(Message(), "Téléchargement terminé");
+  }
 }
 
 // ---- signatures: whatever is not signed by the build's key is set aside ----
@@ -443,6 +451,8 @@ const Contrefacon kContrefacons[] = {
      [](const fs::path& f, const fs::path&) { Retouche(f.string() + ".minisig", 1, [](std::string& l) { l.resize(40); }); }},
     {"signature_vide", [](const fs::path& f, const fs::path&) { std::ofstream(f.string() + ".minisig", std::ios::trunc); }},
 };
+
+void PrintTo(const Contrefacon& c, std::ostream* os) { *os << c.nom; }
 
 class Contrefacons : public Telechargement,
                      public ::testing::WithParamInterface<std::tuple<const char*, Contrefacon>> {};
@@ -527,6 +537,8 @@ std::string Remplace(std::string texte, const std::string& quoi, const std::stri
   for (size_t i; (i = texte.find(quoi)) != std::string::npos;) texte.replace(i, quoi.size(), par);
   return texte;
 }
+
+void PrintTo(const Fiche& c, std::ostream* os) { *os << c.nom; }
 
 class Fiches : public Telechargement, public ::testing::WithParamInterface<Fiche> {};
 
