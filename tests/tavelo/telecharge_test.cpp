@@ -574,6 +574,30 @@ TEST_F(Telechargement, UneFicheNEstPasLieeAUnProgramme) {
   EXPECT_TRUE(Textes().empty());
 }
 
+// A click during a download may start another one, which runs inside the first's yield:
+// both files arrive whole, and the outer download still ends with its own text.
+TEST_F(Telechargement, UnTelechargementDansUnAutre) {
+  const std::string grand = Octets(300000, 4);
+  Publie("spybots.exe", grand);
+  Publie("spybots.ini", "[SPYBOTS]\r\nversion=4\r\n");
+  const std::string interieur = Adresse("http", "/spybots.ini");
+  bool lance = false;
+  vu().aChaqueCession = [&] {
+    if (lance || vu().cessions < 5) return;
+    lance = true;
+    tavelo::Telecharge(*fenetre_, interieur, "C:\\tavelo\\import\\spybots.ini", "Vérification de la version",
+                       "Vérification terminée");
+    EXPECT_EQ(Message(), "Vérification terminée");
+  };
+  Telecharge(Adresse("ftp", "/spybots.exe"), "C:\\tavelo\\import\\spybots.exe");
+  EXPECT_TRUE(lance);
+  EXPECT_TRUE(MemesOctets(read(Import("spybots.exe")), grand));
+  EXPECT_EQ(read(Import("spybots.ini")), "[SPYBOTS]\r\nversion=4\r\n");
+  EXPECT_EQ(ContenuImport(), (std::vector<std::string>{"spybots.exe", "spybots.ini"}));
+  EXPECT_TRUE(Textes().empty());
+  EXPECT_EQ(Message(), "Téléchargement terminé");
+}
+
 TEST(ConnexionPresente, SuitLaMachine) {
   ThrowAwayMachine m;
   for (const char* valeur : {"1", "0"}) {
