@@ -27,3 +27,15 @@ function(quelvo_program_version target version)
   target_compile_definitions(${target} PRIVATE
     QUELVO_VERSION_MAJOR=${major} QUELVO_VERSION_MINOR=${minor} QUELVO_VERSION_REVISION=${revision})
 endfunction()
+
+# The minisign public key (the base64 line of a .pub file) that every download must be
+# signed with. The default is the test key, whose secret half lies in tests/keys.
+file(STRINGS ${CMAKE_SOURCE_DIR}/tests/keys/test.pub quelvo_test_pubkey REGEX "^RW")
+set(QUELVO_MINISIGN_PUBKEY "${quelvo_test_pubkey}" CACHE STRING "minisign public key downloads are checked against")
+if(QUELVO_MINISIGN_PUBKEY STREQUAL quelvo_test_pubkey)
+  message(STATUS "Downloads are checked against the TEST key tests/keys/test.pub, whose secret half is "
+                 "public in tests/keys: anyone can sign for this build. For a release, pass "
+                 "-DQUELVO_MINISIGN_PUBKEY=<second line of your minisign .pub file>.")
+else()
+  message(STATUS "Downloads are checked against the minisign key ${QUELVO_MINISIGN_PUBKEY}")
+endif()

@@ -25,6 +25,7 @@
 #include "internal.h"
 #include "platform/error.h"
 #include "platform/machine.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 
@@ -637,6 +638,87 @@ bool move_file_replacing(std::string_view from, std::string_view to) {
     return fail_errno();
   forget_dos(m->src.path);
   return true;
+}
+
+struct StagedFile::Impl {
+  host::Site site;
+  std::optional<host::TempFile> temp;  // borrows the site's folder: declared after it
+  std::string pending;                 // small writes gathered into larger ones
+  uint64_t written = 0, handed_to_disk = 0;
+
+  static constexpr size_t kGather = 256 * 1024;
+  static constexpr uint64_t kWriteBack = 8 * 1024 * 1024;
+
+  bool flush() {
+    if (pending.empty()) return true;
+    if (!temp->write(pending)) return false;
+    written += pending.size();
+    pending.clear();
+    // The disk starts on what came so far, so that the flush before the rename finds
+    // little left to do.
+    if (written - handed_to_disk >= kWriteBack) {
+      (void)::sync_file_range(temp->fd(), static_cast<off_t>(handed_to_disk), static_cast<off_t>(written - handed_to_disk),
+                              SYNC_FILE_RANGE_WRITE);
+      handed_to_disk = written;
+    }
+    return true;
+  }
+};
+
+std::optional<StagedFile> StagedFile::create(std::string_view target) {
+  std::optional<host::Site> site = change_site(target);
+  if (!site) return std::nullopt;
+  struct stat st;
+  if (site->name.empty()) {
+    fail(kErrorAccessDenied);
+    return std::nullopt;
+  }
+  // Windows refuses to open such a target for writing.
+  if (stat_entry(*site, st) && (S_ISDIR(st.st_mode) || (attributes_of(site->path, st) & kAttrReadOnly))) {
+    fail(kErrorAccessDenied);
+    return std::nullopt;
+  }
+  uint32_t error = kErrorAccessDenied;
+  std::optional<host::TempFile> temp = host::TempFile::create(site->folder.get(), site->name, &error);
+  if (!temp) {
+    fail(error);
+    return std::nullopt;
+  }
+  auto impl = std::make_unique<Impl>(Impl{std::move(*site), std::move(temp), {}, 0, 0});
+  impl->pending.reserve(Impl::kGather + 4096);
+  const std::string_view name = impl->site.name;
+  if (name.size() >= 4 && ansi_iequals(name.substr(name.size() - 4), ".exe")) (void)::fchmod(impl->temp->fd(), 0755);
+  return StagedFile(std::move(impl));
+}
+
+StagedFile::StagedFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+StagedFile::StagedFile(StagedFile&&) noexcept = default;
+StagedFile::~StagedFile() { discard(); }
+
+bool StagedFile::write(std::string_view bytes) {
+  if (!impl_ || !impl_->temp) return fail(kErrorInvalidHandle);
+  impl_->pending.append(bytes);
+  return impl_->pending.size() < Impl::kGather || impl_->flush() || fail_errno();
+}
+
+bool StagedFile::keep() {
+  if (!impl_ || !impl_->temp) return fail(kErrorInvalidHandle);
+  Impl& s = *impl_;
+  struct stat st;
+  // The target may have changed since the file was begun.
+  if (stat_entry(s.site, st) && (S_ISDIR(st.st_mode) || (attributes_of(s.site.path, st) & kAttrReadOnly))) {
+    discard();
+    return fail(kErrorAccessDenied);
+  }
+  const bool ok = s.flush() && s.temp->keep(s.site.name);
+  s.temp.reset();
+  if (!ok) return fail_errno();
+  forget_dos(s.site.path);  // a new file: the old one's attributes went with it
+  return true;
+}
+
+void StagedFile::discard() {
+  if (impl_) impl_->temp.reset();
 }
 
 bool delete_file(std::string_view path) {

@@ -3,6 +3,7 @@
 // (UTF-8 text). Every call sets last_error() on failure.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,28 @@ bool copy_file(std::string_view from, std::string_view to, bool fail_if_exists);
 // CopyFile into a new file beside `to`, created exclusively under a name no one can
 // guess; its Windows path. A copy that a crash leaves there is removed by a later run.
 std::optional<std::string> copy_file_beside(std::string_view from, std::string_view to);
+// A new file beside a target, created exclusively under a name no one can guess, that
+// replaces the target in one rename once it is whole (keep) or goes without a trace
+// (discard, or the end of the object). Nothing (last_error set) when the target's folder
+// is missing or the target cannot be replaced (a folder, read-only). A program (".exe")
+// stays runnable on the host.
+class StagedFile {
+ public:
+  static std::optional<StagedFile> create(std::string_view target);
+  StagedFile(StagedFile&&) noexcept;
+  StagedFile& operator=(StagedFile&&) = delete;
+  StagedFile(const StagedFile&) = delete;
+  ~StagedFile();
+  bool write(std::string_view bytes);
+  // Flushes it to the disk and renames it over the target; false (and gone) when refused.
+  bool keep();
+  void discard();
+  struct Impl;
+
+ private:
+  explicit StagedFile(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
 // MoveFile: rename or move (also across drives); fails when the target exists.
 bool move_file(std::string_view from, std::string_view to);
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING: one rename over an existing file, so there

@@ -1,0 +1,94 @@
+#pragma once
+// The network as the programs use it: a session (WinINet's root handle), transfers from an
+// address read block by block on the caller's own thread, and the check that what was
+// fetched is signed with the build's key. Whether a connection is reported is
+// connected_state() (machine.h).
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Transfer;
+
+// What transfers share: the agent name and the connections kept open between them (the
+// download of a file, then of its signature, reuses the server's connection). One transfer
+// of a session runs at a time, and it ends before its session.
+class NetSession {
+ public:
+  // `agent`: the program's executable name, sent as the HTTP user agent.
+  explicit NetSession(std::string_view agent);
+  ~NetSession();
+  NetSession(const NetSession&) = delete;
+  NetSession& operator=(const NetSession&) = delete;
+  // False when the network library could not be set up.
+  bool valid() const;
+
+  // Opens an address (ftp, ftps, http, https, file; passive FTP; never from a cache): runs
+  // the transfer until the first bytes of the body arrive or it ends. Nothing when the
+  // address is refused: a missing file (FTP 550, HTTP 4xx/5xx), an unknown host, a refused
+  // connection, a reply that follows no protocol. An empty file opens and ends at once.
+  std::unique_ptr<Transfer> open(std::string_view url);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// One transfer under way. Memory stays flat whatever the size: the transfer is held while
+// the bytes received wait for the reader.
+class Transfer {
+ public:
+  ~Transfer();
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  // Up to `size` bytes of the body. Waits at most about `wait_ms` for some to arrive, so
+  // that the caller can let window events run: 0 with finished() false means nothing came
+  // in time and the caller reads again.
+  size_t read(char* buffer, size_t size, int wait_ms = 100);
+  // Every byte has been read and the transfer has ended.
+  bool finished() const;
+  // Ended complete: everything the server announced came (FTP 226, the HTTP length or the
+  // end of its chunks). False for a transfer cut short.
+  bool complete() const;
+  // Why the transfer failed, in the network library's words; empty while all is well.
+  std::string failure() const;
+
+  struct Impl;
+  explicit Transfer(std::unique_ptr<Impl> impl);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The digests of a fetched file, taken while its blocks arrive, so that even a large file is
+// read only once: BLAKE2b-512 for its minisign signature and, when asked, SHA-256.
+class ContentCheck {
+ public:
+  explicit ContentCheck(bool with_sha256 = false);
+  ~ContentCheck();
+  ContentCheck(const ContentCheck&) = delete;
+  ContentCheck& operator=(const ContentCheck&) = delete;
+
+  void add(std::string_view bytes);
+  // Once every block has been added: whether `minisig` (the text of a NAME.minisig file,
+  // prehashed "ED" algorithm) signs these bytes with `public_key` (the base64 line of a
+  // minisign public key, the build's by default), its trusted comment included. The
+  // digests are final after the first call.
+  bool signed_by(std::string_view minisig, std::string_view public_key = build_public_key());
+  // The SHA-256 of the bytes as lower-case hex; empty when not asked for.
+  std::string sha256();
+
+  // The key downloads are checked against (a setting of the build).
+  static std::string_view build_public_key();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

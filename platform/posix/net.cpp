@@ -1,0 +1,306 @@
+// Transfers through libcurl's multi interface, driven from the caller's thread; signatures
+// through libsodium.
+#include "platform/net.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "beneath.h"
+#include "minisign.h"
+#include "platform/text.h"
+
+#ifndef QUELVO_MINISIGN_PUBKEY
+#error "QUELVO_MINISIGN_PUBKEY: the build's minisign public key"
+#endif
+
+namespace platform {
+
+namespace {
+
+// Bytes received ahead of the reader before the transfer is held: enough for a few of
+// curl's own blocks, little enough to keep memory flat.
+constexpr size_t kAhead = 512 * 1024;
+// curl's own block: larger than its default, as its command-line tool does, for fewer
+// passes per megabyte.
+constexpr long kCurlBlock = 128 * 1024;
+
+// A transfer that gets nothing for this long has lost its server.
+constexpr long kStallSeconds = 60;
+constexpr long kConnectSeconds = 30;
+constexpr int kSliceMs = 5;
+
+}  // namespace
+
+struct NetSession::Impl {
+  bool global = false;
+  CURLM* multi = nullptr;
+  std::string agent;
+  ~Impl() {
+    if (multi) curl_multi_cleanup(multi);
+    if (global) curl_global_cleanup();
+  }
+};
+
+struct Transfer::Impl {
+  CURLM* multi = nullptr;  // the session's
+  CURL* easy = nullptr;
+  host::UniqueFd file;  // a file:// address, read here
+  std::string buffer;
+  size_t head = 0;  // bytes of buffer already read
+  bool held = false;
+  bool ended = false;
+  CURLcode result = CURLE_OK;
+  char error[CURL_ERROR_SIZE] = {};
+
+  ~Impl() {
+    if (easy) {
+      curl_multi_remove_handle(multi, easy);
+      curl_easy_cleanup(easy);
+    }
+  }
+
+  size_t unread() const { return buffer.size() - head; }
+
+  static size_t on_body(char* data, size_t, size_t n, void* self) {
+    Impl& t = *static_cast<Impl*>(self);
+    if (t.unread() >= kAhead) {
+      t.held = true;
+      return CURL_WRITEFUNC_PAUSE;  // curl keeps these bytes and hands them over again
+    }
+    if (t.head == t.buffer.size()) {
+      t.buffer.clear();
+      t.head = 0;
+    } else if (t.head >= kAhead) {
+      t.buffer.erase(0, t.head);
+      t.head = 0;
+    }
+    t.buffer.append(data, n);
+    return n;
+  }
+
+  // Runs the transfer once, waiting at most `wait_ms` for the network.
+  void pump(int wait_ms) {
+    if (ended) return;
+    if (file.valid()) return read_file();
+    if (held && unread() == 0) {
+      held = false;
+      curl_easy_pause(easy, CURLPAUSE_CONT);
+    }
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    if (running == 0) {
+      settle();
+      return;
+    }
+    // Nothing new yet: wait for the sockets, unless the buffer is what holds the transfer.
+    // In short slices: some of curl's steps (an FTP data connection after EPSV) wait on
+    // nothing it tells the poll about.
+    for (int waited = 0; unread() == 0 && waited < wait_ms; waited += kSliceMs) {
+      curl_multi_poll(multi, nullptr, 0, std::min(kSliceMs, wait_ms - waited), nullptr);
+      curl_multi_perform(multi, &running);
+      if (running == 0) {
+        settle();
+        return;
+      }
+    }
+  }
+
+  void read_file() {
+    buffer.resize(kAhead);
+    head = 0;
+    ssize_t n;
+    do n = ::read(file.get(), buffer.data(), buffer.size());
+    while (n < 0 && errno == EINTR);
+    buffer.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    if (n <= 0) {
+      ended = true;
+      result = n == 0 ? CURLE_OK : CURLE_READ_ERROR;
+    }
+  }
+
+  void settle() {
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+      if (m->msg == CURLMSG_DONE && m->easy_handle == easy) {
+        result = m->data.result;
+        ended = true;
+      }
+  }
+};
+
+NetSession::NetSession(std::string_view agent) : impl_(std::make_unique<Impl>()) {
+  impl_->agent = std::string(agent);
+  impl_->global = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (impl_->global) impl_->multi = curl_multi_init();
+}
+
+NetSession::~NetSession() = default;
+
+bool NetSession::valid() const { return impl_->multi != nullptr; }
+
+namespace {
+
+// curl reads a file:// address whole within one step and cannot hold it there, so such a file
+// is read here, block by block like the others. Nothing when it cannot be opened.
+std::unique_ptr<Transfer::Impl> open_local_file(const std::string& address) {
+  CURLU* u = curl_url();
+  char* host = nullptr;
+  char* path = nullptr;
+  auto t = std::make_unique<Transfer::Impl>();
+  if (u && curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK) {
+    // Only this machine's files: no host, or localhost.
+    const bool here = curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK || !host || !*host ||
+                      ansi_iequals(host, "localhost");
+    if (here) t->file = host::UniqueFd(::open(path, O_RDONLY | O_CLOEXEC));
+  }
+  curl_free(host);
+  curl_free(path);
+  curl_url_cleanup(u);
+  struct stat st;
+  if (!t->file.valid() || ::fstat(t->file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  return t;
+}
+
+}  // namespace
+
+std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
+  if (!valid()) return nullptr;
+  const std::string address(url);
+  if (address.size() >= 5 && ansi_iequals(std::string_view(address).substr(0, 5), "file:")) {
+    std::unique_ptr<Transfer::Impl> t = open_local_file(address);
+    if (!t) return nullptr;
+    return std::make_unique<Transfer>(std::move(t));
+  }
+  auto t = std::make_unique<Transfer::Impl>();
+  t->multi = impl_->multi;
+  t->easy = curl_easy_init();
+  if (!t->easy) return nullptr;
+  CURL* e = t->easy;
+  curl_easy_setopt(e, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps,http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps,http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(e, CURLOPT_USERAGENT, impl_->agent.c_str());
+  // An HTTP error page is a refusal, not the file.
+  curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+  // Always from the server itself, as the programs asked with their reload flags.
+  static curl_slist* const no_cache = curl_slist_append(
+      curl_slist_append(nullptr, "Cache-Control: no-cache"), "Pragma: no-cache");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, no_cache);
+  curl_easy_setopt(e, CURLOPT_FTP_USE_EPSV, 1L);  // passive
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kCurlBlock);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Impl::on_body);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
+    curl_easy_cleanup(e);
+    t->easy = nullptr;
+    return nullptr;
+  }
+  // Opened once the body begins; a transfer that ends first was refused unless it ended
+  // well (an empty file).
+  while (t->unread() == 0 && !t->ended) t->pump(1000);
+  if (t->ended && t->result != CURLE_OK && t->unread() == 0) return nullptr;
+  return std::make_unique<Transfer>(std::move(t));
+}
+
+Transfer::Transfer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Transfer::~Transfer() = default;
+
+size_t Transfer::read(char* out, size_t size, int wait_ms) {
+  Impl& t = *impl_;
+  if (t.unread() == 0) t.pump(wait_ms);
+  const size_t n = std::min(size, t.unread());
+  std::memcpy(out, t.buffer.data() + t.head, n);
+  t.head += n;
+  return n;
+}
+
+bool Transfer::finished() const { return impl_->ended && impl_->unread() == 0; }
+
+bool Transfer::complete() const { return finished() && impl_->result == CURLE_OK; }
+
+std::string Transfer::failure() const {
+  if (!impl_->ended || impl_->result == CURLE_OK) return {};
+  return impl_->error[0] ? std::string(impl_->error) : std::string(curl_easy_strerror(impl_->result));
+}
+
+// ---- signatures ----
+
+struct ContentCheck::Impl {
+  crypto_generichash_blake2b_state blake;
+  crypto_hash_sha256_state sha;
+  bool ready = false;  // libsodium could be set up
+  bool with_sha256 = false;
+  bool final = false;
+  unsigned char blake_digest[crypto_generichash_blake2b_BYTES_MAX];
+  unsigned char sha_digest[crypto_hash_sha256_BYTES];
+
+  void finish() {
+    if (final) return;
+    crypto_generichash_blake2b_final(&blake, blake_digest, sizeof blake_digest);
+    if (with_sha256) crypto_hash_sha256_final(&sha, sha_digest);
+    final = true;
+  }
+};
+
+ContentCheck::ContentCheck(bool with_sha256) : impl_(std::make_unique<Impl>()) {
+  // sodium_init may be called again; without it the library has not chosen its code.
+  impl_->ready = sodium_init() >= 0;
+  impl_->with_sha256 = with_sha256;
+  crypto_generichash_blake2b_init(&impl_->blake, nullptr, 0, crypto_generichash_blake2b_BYTES_MAX);
+  if (with_sha256) crypto_hash_sha256_init(&impl_->sha);
+}
+
+ContentCheck::~ContentCheck() = default;
+
+void ContentCheck::add(std::string_view bytes) {
+  if (impl_->final) return;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  crypto_generichash_blake2b_update(&impl_->blake, p, bytes.size());
+  if (impl_->with_sha256) crypto_hash_sha256_update(&impl_->sha, p, bytes.size());
+}
+
+bool ContentCheck::signed_by(std::string_view minisig, std::string_view public_key) {
+  impl_->finish();
+  const std::optional<detail::MinisignKey> key = detail::parse_minisign_key(public_key);
+  const std::optional<detail::MinisignSignature> sig = detail::parse_minisign_signature(minisig);
+  // Only the prehashed form: the other signs the whole file, which would have to be kept.
+  if (!impl_->ready || !key || !sig || !sig->prehashed || sig->key_id != key->key_id) return false;
+  if (crypto_sign_verify_detached(sig->signature.data(), impl_->blake_digest, sizeof impl_->blake_digest,
+                                  key->public_key.data()) != 0)
+    return false;
+  // The trusted comment is signed too, as minisign checks it.
+  std::string global(reinterpret_cast<const char*>(sig->signature.data()), sig->signature.size());
+  global += sig->trusted_comment;
+  return crypto_sign_verify_detached(sig->global_signature.data(), reinterpret_cast<const unsigned char*>(global.data()),
+                                     global.size(), key->public_key.data()) == 0;
+}
+
+std::string ContentCheck::sha256() {
+  if (!impl_->with_sha256) return {};
+  impl_->finish();
+  std::string hex(2 * sizeof impl_->sha_digest + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), impl_->sha_digest, sizeof impl_->sha_digest);
+  hex.pop_back();
+  return hex;
+}
+
+std::string_view ContentCheck::build_public_key() { return QUELVO_MINISIGN_PUBKEY; }
+
+}  // namespace platform

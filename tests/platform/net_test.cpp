@@ -1,0 +1,213 @@
+// The network layer on its own: transfers from loopback servers read in blocks, complete
+// ends told from cut ones, and the signature and digest checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <platform/net.h>
+
+#include "machine_fixture.h"
+#include "serveurs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fetched {
+  bool opened = false;
+  bool complete = false;
+  std::string body;
+};
+
+Fetched fetch(platform::NetSession& session, const std::string& url, size_t block = 4096) {
+  Fetched f;
+  std::unique_ptr<platform::Transfer> t = session.open(url);
+  if (!t) return f;
+  f.opened = true;
+  std::string buf(block, '\0');
+  while (true) {
+    const size_t n = t->read(buf.data(), buf.size());
+    EXPECT_LE(n, block);
+    if (n == 0 && t->finished()) break;
+    f.body.append(buf.data(), n);
+  }
+  f.complete = t->complete();
+  EXPECT_EQ(f.complete, t->failure().empty()) << t->failure();
+  return f;
+}
+
+std::string pattern(size_t size) {
+  std::string s(size, '\0');
+  for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+  return s;
+}
+
+class Net : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quelvo-net-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    served_ = tmpl;
+  }
+  void TearDown() override {
+    http_.reset();
+    ftp_.reset();
+    std::error_code ec;
+    fs::remove_all(served_, ec);
+  }
+  void put(const std::string& name, const std::string& bytes) {
+    std::ofstream(served_ / name, std::ios::binary) << bytes;
+  }
+  std::string http(const std::string& path) {
+    if (!http_) http_ = std::make_unique<ServeurLocal>("serveur_http.py", served_);
+    return http_->base("http") + path;
+  }
+  std::string ftp(const std::string& path) {
+    if (!ftp_) ftp_ = std::make_unique<ServeurLocal>("serveur_ftp.py", served_);
+    return ftp_->base("ftp") + path;
+  }
+
+  fs::path served_;
+  std::unique_ptr<ServeurLocal> http_, ftp_;
+};
+
+TEST_F(Net, TheAgentIsTheNameGiven) {
+  platform::NetSession session("tavelo");
+  ASSERT_TRUE(session.valid());
+  EXPECT_EQ(fetch(session, http("/agent")).body, "tavelo");
+}
+
+// A length announced, chunks ended with their zero chunk: complete. Either cut short: the
+// bytes that came are read, and the end is not complete.
+TEST_F(Net, CompleteEndsAreToldFromCutOnes) {
+  const std::string bytes = pattern(100000);
+  put("f.bin", bytes);
+  platform::NetSession session("test");
+  struct Case {
+    std::string url;
+    bool complete;
+  };
+  for (const Case& c : {Case{http("/f.bin"), true}, Case{http("/morceaux/f.bin"), true},
+                        Case{http("/coupe/f.bin"), false}, Case{http("/morceaux-coupes/f.bin"), false},
+                        Case{ftp("/f.bin"), true}}) {
+    const Fetched f = fetch(session, c.url);
+    EXPECT_TRUE(f.opened) << c.url;
+    EXPECT_EQ(f.complete, c.complete) << c.url;
+    if (c.complete)
+      EXPECT_TRUE(f.body == bytes) << c.url << ": " << f.body.size() << " bytes";
+    else
+      EXPECT_TRUE(f.body.size() <= bytes.size() && f.body == bytes.substr(0, f.body.size())) << c.url;
+  }
+}
+
+TEST_F(Net, RefusedAddressesDoNotOpen) {
+  put("here.bin", "x");
+  platform::NetSession session("test");
+  for (const std::string& url : {http("/missing.bin"), ftp("/missing.bin"), std::string("ftp:///here.bin"),
+                                 "file://" + (served_ / "missing.bin").string(), http("/charabia"),
+                                 std::string("gopher://127.0.0.1/here.bin")})
+    EXPECT_FALSE(fetch(session, url).opened) << url;
+  // The same session goes on serving after refusals, the FTP connection reused.
+  EXPECT_EQ(fetch(session, ftp("/here.bin")).body, "x");
+  EXPECT_EQ(fetch(session, "file://" + (served_ / "here.bin").string()).body, "x");
+}
+
+// A reader slower than the network gets every byte in order, however small its blocks.
+TEST_F(Net, SmallBlocksOfALargeFileArriveInOrder) {
+  const std::string bytes = pattern(5 * 1024 * 1024 + 3);
+  put("big.bin", bytes);
+  platform::NetSession session("test");
+  for (const std::string& url : {http("/big.bin"), ftp("/big.bin"), "file://" + (served_ / "big.bin").string()}) {
+    const Fetched f = fetch(session, url, 1000);
+    EXPECT_TRUE(f.complete) << url;
+    EXPECT_TRUE(f.body == bytes) << url << ": " << f.body.size() << " bytes";
+  }
+}
+
+// ---- digests and signatures ----
+
+TEST(ContentCheck, Sha256OfKnownTexts) {
+  struct Case {
+    std::vector<std::string> pieces;
+    const char* hex;
+  };
+  for (const Case& c : {Case{{}, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+                        Case{{"abc"}, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+                        Case{{"a", "", "bc"}, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}}) {
+    platform::ContentCheck check(true);
+    for (const auto& p : c.pieces) check.add(p);
+    EXPECT_EQ(check.sha256(), c.hex);
+  }
+  platform::ContentCheck without;
+  without.add("abc");
+  EXPECT_EQ(without.sha256(), "");
+}
+
+class Signatures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quelvo-sig-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // The text of a minisign signature of `bytes` by the test key.
+  std::string sign(const std::string& bytes, const std::string& options = {}) {
+    const fs::path f = dir_ / "f";
+    std::ofstream(f, std::ios::binary) << bytes;
+    const CommandRun r = run_command("minisign -S " + options + " -s '" QUELVO_TEST_KEYS "/test.key' -m '" + f.string() +
+                                     "' </dev/null >/dev/null 2>&1 && cat '" + f.string() + ".minisig'");
+    EXPECT_EQ(r.status, 0);
+    return r.out;
+  }
+  static bool check(const std::string& bytes, const std::string& minisig, std::string_view key = {}) {
+    platform::ContentCheck c;
+    for (size_t i = 0; i < bytes.size(); i += 7) c.add(std::string_view(bytes).substr(i, 7));
+    return key.empty() ? c.signed_by(minisig) : c.signed_by(minisig, key);
+  }
+  fs::path dir_;
+};
+
+TEST_F(Signatures, TheBuildKeyIsTheTestKey) {
+  std::ifstream in(QUELVO_TEST_KEYS "/test.pub");
+  std::string comment, line;
+  std::getline(in, comment);
+  std::getline(in, line);
+  EXPECT_EQ(platform::ContentCheck::build_public_key(), line);
+}
+
+TEST_F(Signatures, OnlyTheSignedBytesWithTheirTrustedCommentPass) {
+  const std::string bytes = pattern(3000);
+  const std::string sig = sign(bytes, "-t 'version 7'");
+  EXPECT_TRUE(check(bytes, sig));
+  std::string crlf;
+  for (char c : sig) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_TRUE(check(bytes, crlf));
+
+  EXPECT_FALSE(check(bytes + "x", sig));
+  EXPECT_FALSE(check(bytes.substr(1), sig));
+  std::string comment = sig;
+  comment.replace(comment.find("version 7"), 9, "version 8");
+  EXPECT_FALSE(check(bytes, comment));
+  EXPECT_FALSE(check(bytes, sign(bytes, "-l"))) << "the legacy form is not taken";
+  EXPECT_FALSE(check(bytes, ""));
+  EXPECT_FALSE(check(bytes, sig.substr(0, sig.size() / 2)));
+  // Another key: its id is not the one the signature names.
+  const CommandRun gen = run_command("minisign -G -W -f -p '" + (dir_ / "o.pub").string() + "' -s '" +
+                                     (dir_ / "o.key").string() + "' </dev/null >/dev/null 2>&1; sed -n 2p '" +
+                                     (dir_ / "o.pub").string() + "'");
+  ASSERT_EQ(gen.out.size(), 57u);
+  const std::string other_key = gen.out.substr(0, 56);
+  EXPECT_FALSE(check(bytes, sig, other_key));
+  EXPECT_TRUE(check(bytes, sig, platform::ContentCheck::build_public_key()));
+  EXPECT_FALSE(check(bytes, sig, "not a key"));
+}
+
+}  // namespace
