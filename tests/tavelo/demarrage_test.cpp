@@ -116,7 +116,6 @@ TEST_F(Demarrage, ManualStartOfTheInstalledCopyShowsTheGroupMenu) {
 
 TEST_F(Demarrage, TheCompletionPageFollowsAFailedVistaInstallation) {
   Installe({{"Semaine", "9"}, {"setup", "vista"}});
-  write(drive_c() / "tavelo" / "l096.tav", "a picture");
   EXPECT_EQ(Lance("2024-03-06", ""), 0);
   EXPECT_EQ(Vars()["CodeModule"], "vista");
   const json controles = Controles();

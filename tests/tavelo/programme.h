@@ -32,10 +32,14 @@ class Programme : public MachineTest {
     Machine("connected=0\n");
   }
 
+  // Every server is a closed loopback port, so that nothing a test starts ever leaves the machine.
   void Machine(const std::string& systeme) {
+    std::string serveurs = "[servers]\n";
+    for (const char* nom : {"download", "rescue", "product", "help", "maker", "symantec", "lavasoft", "spybot", "office"})
+      serveurs += std::string(nom) + "=" + (std::string(nom) == "download" ? "ftp" : "http") + "://127.0.0.1:9\n";
     use_machine_ini("[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\n"
                     "systemdrive=C:\n" +
-                    systeme + "[drives]\nC=3\n");
+                    systeme + "[drives]\nC=3\n" + serveurs);
   }
 
   // An installed copy in c:\tavelo that has run before, with these settings.
@@ -46,6 +50,8 @@ class Programme : public MachineTest {
         {"setup", "complete"}, {"Version", "4012"}, {"Connet", "0"}, {"Compteur", "3"}, {"Proposition", "5"}};
     for (auto& r : reglages) base.push_back(r);
     for (const auto& [cle, valeur] : base) IniEcrit("TAVELO", cle, valeur, kIni);
+    // The background picture is there: a start fetches it only when it is missing.
+    write(drive_c() / "tavelo" / "l096.tav", "picture");
   }
   fs::path Executable() const { return drive_c() / "tavelo" / "tavelo.exe"; }
   fs::path drive_c() const { return root_ / "drives" / "c"; }
