@@ -1,6 +1,8 @@
 // The built assistant's start-up on simulated machines: the weekly cycle with QUELVO_DATE, the
 // outcomes that end before any window, the first start, the hand-over and the reminder.
 #include "programme.h"
+#include "serveurs.h"
+#include "signature.h"
 
 namespace {
 
@@ -100,6 +102,34 @@ TEST_F(Demarrage, FirstStartOnANewMachineCreatesTheFolderAndAsksForTheFirewall) 
   EXPECT_TRUE(controles["QuelvoInternet"]["enabled"].get<bool>());
   EXPECT_EQ(controles["QuelvoInternet"]["caption"], "Mode emploi");
   EXPECT_FALSE(controles["info"]["visible"].get<bool>());
+}
+
+TEST_F(Demarrage, TheFirstStartOfAVersionFetchesTheInstallerRecordAndTheBackground) {
+  // The download server on loopback, with signed files.
+  const fs::path depot = machine_->folder() / "depot";
+  write(depot / "revampo.ini", "[REVAMPO]\r\nversion=203\r\n");
+  write(depot / "l096.tav", "BM picture bytes");
+  ASSERT_TRUE(SigneFichier(depot / "revampo.ini"));
+  ASSERT_TRUE(SigneFichier(depot / "l096.tav"));
+  ServeurLocal ftp("serveur_ftp.py", depot);
+  Machine("connected=1\n", ftp.base("ftp"));
+  Installe({{"Semaine", "9"}, {"Connet", "2"}, {"Version", ""}});
+  fs::remove(drive_c() / "tavelo" / "l096.tav");
+
+  EXPECT_EQ(Lance("2024-03-06", ""), 0);
+  EXPECT_EQ(read(drive_c() / "tavelo" / "import" / "revampo.ini"), "[REVAMPO]\r\nversion=203\r\n");
+  EXPECT_EQ(read(drive_c() / "tavelo" / "l096.tav"), "BM picture bytes");
+  EXPECT_EQ(Ini("Version"), "4012");
+  const auto boites = Evenements("msgbox");
+  ASSERT_EQ(boites.size(), 1u);  // the firewall notice only: both downloads went through
+  EXPECT_EQ(boites[0]["title"], "Mise à jour de Tavelo, besoin d'aide");
+  EXPECT_EQ(Controles()["message"]["caption"], "Téléchargement terminé");
+
+  // The next start of the same version asks nothing and fetches nothing.
+  fs::remove(drive_c() / "tavelo" / "import" / "revampo.ini");
+  EXPECT_EQ(Lance("2024-03-06", ""), 0);
+  EXPECT_TRUE(Evenements("msgbox").empty());
+  EXPECT_FALSE(fs::exists(drive_c() / "tavelo" / "import" / "revampo.ini"));
 }
 
 TEST_F(Demarrage, ManualStartOfTheInstalledCopyShowsTheGroupMenu) {

@@ -33,10 +33,12 @@ class Programme : public MachineTest {
   }
 
   // Every server is a closed loopback port, so that nothing a test starts ever leaves the machine.
-  void Machine(const std::string& systeme) {
-    std::string serveurs = "[servers]\n";
-    for (const char* nom : {"download", "rescue", "product", "help", "maker", "symantec", "lavasoft", "spybot", "office"})
-      serveurs += std::string(nom) + "=" + (std::string(nom) == "download" ? "ftp" : "http") + "://127.0.0.1:9\n";
+  // `telechargement` replaces the download server's address.
+  void Machine(const std::string& systeme, const std::string& telechargement = "ftp://127.0.0.1:9") {
+    std::string serveurs = "[servers]\ndownload=" + telechargement + "\n";
+    for (const char* nom : {"rescue", "product", "help", "maker", "symantec", "lavasoft", "spybot", "office"})
+      serveurs += std::string(nom) + "=" + (std::string(nom) == "rescue" || std::string(nom) == "product" ? "ftp" : "http") +
+                  "://127.0.0.1:9\n";
     use_machine_ini("[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\n"
                     "systemdrive=C:\n" +
                     systeme + "[drives]\nC=3\n" + serveurs);

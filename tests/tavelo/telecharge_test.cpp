@@ -22,6 +22,7 @@
 
 #include "machine_fixture.h"
 #include "serveurs.h"
+#include "signature.h"
 #include "transfer/httpftp.h"
 
 namespace {
@@ -120,14 +121,6 @@ std::string TousLesOctets() {
   while (i < lu.size() && i < attendu.size() && lu[i] == attendu[i]) ++i;
   return ::testing::AssertionFailure() << lu.size() << " bytes read, " << attendu.size() << " expected, first difference at "
                                        << i;
-}
-
-// Signs a file as minisign does (FILE.minisig beside it); the test key unless told otherwise.
-bool SigneFichier(const fs::path& fichier, std::string cle = {}, const std::string& options = {}) {
-  if (cle.empty()) cle = std::string(QUELVO_TEST_KEYS) + "/test.key";
-  const CommandRun r = run_command("minisign -S " + options + " -s '" + cle + "' -m '" + fichier.string() +
-                                   "' </dev/null >/dev/null 2>&1 && echo ok");
-  return r.out == "ok\n";
 }
 
 // A machine with drive C, a connection, the help site at a fixed address, and a folder that
