@@ -36,11 +36,13 @@ std::string ServeurAdresse(std::string_view serveur, std::string_view chemin) {
 }
 
 std::string ServeurHote(std::string_view serveur) {
-  const std::string adresse = platform::server_address(serveur);
-  const size_t schema = adresse.find("://");
-  const size_t debut = schema == std::string::npos ? 0 : schema + 3;
-  const size_t fin = adresse.find('/', debut);
-  return adresse.substr(debut, fin == std::string::npos ? std::string::npos : fin - debut);
+  const std::string texte = platform::server_address(serveur);
+  std::string_view adresse = texte;
+  if (const size_t schema = adresse.find("://"); schema != std::string_view::npos) adresse.remove_prefix(schema + 3);
+  adresse = adresse.substr(0, adresse.find_first_of("/?#"));
+  if (const size_t at = adresse.rfind('@'); at != std::string_view::npos) adresse.remove_prefix(at + 1);
+  if (!adresse.empty() && adresse.front() == '[') return std::string(adresse.substr(0, adresse.find(']') + 1));
+  return std::string(adresse.substr(0, adresse.find(':')));
 }
 
 }  // namespace tavelo

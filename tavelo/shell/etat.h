@@ -37,7 +37,8 @@ void CompteurRegistreIncremente(std::string_view sousCle, std::string_view nom);
 
 // A server's base address from the build or machine.ini followed by `chemin`.
 std::string ServeurAdresse(std::string_view serveur, std::string_view chemin = {});
-// The host part of a server's address ("www.quelvo.ch" of "http://www.quelvo.ch/").
+// The host name of a server's address, without user or port ("www.quelvo.ch" of
+// "http://www.quelvo.ch:8080/").
 std::string ServeurHote(std::string_view serveur);
 
 }  // namespace tavelo

@@ -14,6 +14,8 @@
 #include <platform/text.h>
 #include <platform/winpath.h>
 
+#include "shell/etat.h"
+
 namespace tavelo {
 
 namespace {
@@ -25,23 +27,6 @@ constexpr size_t kPetitFichier = 64 * 1024;
 
 // Title of the failure boxes: the program's name and its error number.
 std::string TitreErreur() { return "TAVELO " + std::to_string(vbObjectError + 1000); }
-
-// The host name of a site's address ("http://www.quelvo.ch:8080/x" -> "www.quelvo.ch").
-std::string HoteDe(std::string_view adresse) {
-  const size_t schema = adresse.find("://");
-  if (schema != std::string_view::npos) adresse.remove_prefix(schema + 3);
-  adresse = adresse.substr(0, adresse.find_first_of("/?#"));
-  if (const size_t at = adresse.rfind('@'); at != std::string_view::npos) adresse.remove_prefix(at + 1);
-  if (!adresse.empty() && adresse.front() == '[') return std::string(adresse.substr(0, adresse.find(']') + 1));
-  return std::string(adresse.substr(0, adresse.find(':')));
-}
-
-// The help site's page at `chemin`.
-std::string PageAide(std::string_view chemin) {
-  std::string base = platform::server_address("help");
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + std::string(chemin);
-}
 
 bool FinitPar(std::string_view texte, std::string_view fin) {
   return texte.size() >= fin.size() && platform::ansi_iequals(texte.substr(texte.size() - fin.size()), fin);
@@ -121,13 +106,13 @@ Issue Transfere(std::string_view adresse, std::string_view local) {
   if (!transfert) {
     forms::MsgBox("Soit il n'y a pas de connexion Internet, soit votre logiciel Firewall empêche Tavelo de se "
                   "connecter à Internet! Merci de débloquer tavelo.exe dans votre Firewall. Sur " +
-                      HoteDe(platform::server_address("help")) +
+                      ServeurHote("help") +
                       ", sous Tavelo, il y a une solution pour comprendre comment débloquer Tavelo dans le Firewall !",
                   forms::vbOKOnly, TitreErreur());
     if (forms::MsgBox("Voulez-vous afficher une page Web contenant un mode d'emploi pour débloquer TAVELO dans votre "
                       "firewall",
                       forms::vbYesNo, "TAVELO") == forms::vbYes)
-      platform::open_page(PageAide("/v4/panne/Internet/Firewall_tavelo.htm"));
+      platform::open_page(ServeurAdresse("help", "/v4/panne/Internet/Firewall_tavelo.htm"));
     return Issue::Fin;
   }
 
