@@ -9,6 +9,7 @@
 #include <platform/error.h>
 #include <platform/fs.h>
 #include <platform/text.h>
+#include <platform/walk.h>
 #include <platform/winpath.h>
 
 #include "clean.h"
@@ -60,50 +61,67 @@ bool FichierEfface(std::string_view chemin) { return platform::shell_delete(chem
 
 std::string DossierParent(std::string_view chemin) { return platform::WinPath(chemin).parent().text(); }
 
-bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& corbeille) {
-  const std::string Rep = platform::WinPath(dossier).with_separator().text();
-  const bool versCorbeille = CorbeilleLue(corbeille);
+namespace {
+
+// The emptying of a folder tree: files removed as the listing reaches them, each folder
+// removed once everything under it was walked.
+class Vidage : public platform::WalkVisitor {
+ public:
+  Vidage(FMain& fenetre, bool versCorbeille) : fenetre_(fenetre), versCorbeille_(versCorbeille) {}
   bool resultat = true;
 
+  void unlisted(const std::string&, uint32_t) override { resultat = false; }
+
+  bool pace(platform::Pace quand, const platform::WalkEntry& entree) override {
+    if (quand == platform::Pace::BeforeEntry)
+      forms::DoEvents();
+    else if (!Point(entree))
+      while (DemandePause) forms::WaitEvents();
+    return true;
+  }
+
+  platform::Visit entry(const platform::WalkEntry& entree) override {
+    if (Point(entree)) return platform::Visit::Next;
+    if (entree.is_folder()) return platform::Visit::Descend;
+    // A link is an entry like a file: binned or deleted and counted, its target untouched
+    // (its size would be its target's: it counts for nothing).
+    const std::string chemin = entree.folder() + entree.name();
+    const bool lien = entree.is_link();
+    if (!lien && !platform::set_attributes(chemin, platform::kAttrNormal)) resultat = false;
+    const auto taille = lien ? std::optional<uint64_t>(0) : platform::get_file_size(chemin);
+    if (!taille) resultat = false;
+    const bool enleve = versCorbeille_ ? FichierCorbeille(chemin) : FichierEfface(chemin);
+    if (!enleve) resultat = false;
+    TotalOctets += static_cast<int64_t>(taille.value_or(0));
+    if (TotalFichiers < INT32_MAX) ++TotalFichiers;
+    TotauxBaseAffiche(fenetre_);
+    return platform::Visit::Next;
+  }
+
+  void leave(const std::string& Rep) override {
+    if (!platform::remove_directory(platform::WinPath(Rep).without_separator().text())) resultat = false;
+  }
+
+ private:
+  static bool Point(const platform::WalkEntry& entree) { return entree.name().empty() || entree.name()[0] == '.'; }
+  FMain& fenetre_;
+  const bool versCorbeille_;
+};
+
+}  // namespace
+
+bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& corbeille) {
+  const std::string Rep = platform::WinPath(dossier).with_separator().text();
   // Never enter a link: a linked folder is taken away as a link.
   const std::string sansBarre = platform::WinPath(Rep).without_separator().text();
   const uint32_t propres = platform::get_attributes(sansBarre);
   if (propres != platform::kInvalidAttributes && (propres & platform::kAttrReparsePoint))
     return LienEnleve(sansBarre);
 
-  std::vector<std::string> sousDossiers;
   // Listed as a deletion reaches it: a folder swapped for a link meanwhile lists nothing.
-  platform::FindHandle recherche = platform::find_first(Rep + "*.*", /*with_sizes=*/false, /*through_links=*/false);
-  if (!recherche.valid()) resultat = false;
-  platform::FindData entree;
-  while (recherche.valid() && recherche.next(entree)) {
-    forms::DoEvents();
-    if (entree.name.empty() || entree.name[0] == '.') continue;
-    const std::string chemin = Rep + entree.name;
-    if ((entree.attributes & platform::kAttrDirectory) && !(entree.attributes & platform::kAttrReparsePoint)) {
-      sousDossiers.push_back(entree.name);
-    } else {
-      // A link is an entry like a file: binned or deleted and counted, its target untouched
-      // (its size would be its target's: it counts for nothing).
-      const bool lien = (entree.attributes & platform::kAttrReparsePoint) != 0;
-      if (!lien && !platform::set_attributes(chemin, platform::kAttrNormal)) resultat = false;
-      const auto taille = lien ? std::optional<uint64_t>(0) : platform::get_file_size(chemin);
-      if (!taille) resultat = false;
-      const bool enleve = versCorbeille ? FichierCorbeille(chemin) : FichierEfface(chemin);
-      if (!enleve) resultat = false;
-      TotalOctets += static_cast<int64_t>(taille.value_or(0));
-      if (TotalFichiers < INT32_MAX) ++TotalFichiers;
-      TotauxBaseAffiche(fenetre);
-    }
-    while (DemandePause) forms::WaitEvents();
-  }
-  recherche = platform::FindHandle();
-
-  for (const std::string& nom : sousDossiers)
-    if (!DossierNettoie(fenetre, Rep + nom, Valeur(versCorbeille))) resultat = false;
-
-  if (!platform::remove_directory(sansBarre)) resultat = false;
-  return resultat;
+  Vidage vidage(fenetre, CorbeilleLue(corbeille));
+  platform::walk_folder(Rep, vidage, {.with_attributes = false, .through_links = false});
+  return vidage.resultat;
 }
 
 void FMain::bEffacer_Click() {
