@@ -92,7 +92,7 @@ struct Extension {
 // The selected entries of lExt, in list order, ready for the suffix test.
 std::vector<Extension> ExtensionsChoisies(FMain& f) {
   std::vector<Extension> out;
-  forms::Control& lExt = f["lExt"];
+  forms::Control& lExt = *f.lExt;
   for (int i = 0; i < lExt.list_count(); ++i) {
     if (!lExt.selected(i)) continue;
     std::string fin = "." + platform::ansi_upper(lExt.list(i));
@@ -105,15 +105,15 @@ std::vector<Extension> ExtensionsChoisies(FMain& f) {
 std::string Octets(int64_t n) { return NombreFormate(Valeur(static_cast<double>(n))); }
 
 void Liste(FMain& f, const platform::WalkEntry& entree) {
-  forms::Control& lDel = f["lDel"];
+  forms::Control& lDel = *f.lDel;
   std::string chemin = entree.folder() + entree.name();
   // A link's size would be its target's: it counts for nothing.
   if (!entree.is_link())
-    if (auto taille = entree.size()) TotalOctets += static_cast<int64_t>(*taille);
+    if (auto taille = entree.size()) f.Etat.TotalOctets += static_cast<int64_t>(*taille);
   lDel.add_item(std::move(chemin));
   const int n = lDel.list_count();
   if (n > 10) lDel.set_top_index(n - 10);
-  if (TotalFichiers < INT32_MAX) ++TotalFichiers;
+  if (f.Etat.TotalFichiers < INT32_MAX) ++f.Etat.TotalFichiers;
   f.TotauxAffiche();
 }
 
@@ -124,7 +124,7 @@ class Parcours : public platform::WalkVisitor {
   Parcours(FMain& f, bool liste) : f_(f), liste_(liste) {}
 
   void enter(const std::string& Rep) override {
-    f_[liste_ ? "eExec" : "eExec1"].set_caption(Rep);
+    (liste_ ? f_.eExec : f_.eExec1)->set_caption(Rep);
     forms::DoEvents();
     // The rules whose folder ending fits; their conditions are tested at each file.
     majuscule_ = platform::ansi_upper(Rep);
@@ -180,12 +180,14 @@ class Parcours : public platform::WalkVisitor {
   bool pace(platform::Pace quand, const platform::WalkEntry&) override {
     if (quand == platform::Pace::BeforeEntry) return true;
     forms::DoEvents();
-    if (DemandeAnnulation || DemandeArret) return false;
-    if (DemandePause) f_.PauseAttend();
+    if (f_.Etat.DemandeAnnulation || f_.Etat.DemandeArret) return false;
+    if (f_.Etat.DemandePause) f_.PauseAttend();
     return true;
   }
 
-  bool descend(const std::string&, const std::string&) override { return !(DemandeAnnulation || DemandeArret); }
+  bool descend(const std::string&, const std::string&) override {
+    return !(f_.Etat.DemandeAnnulation || f_.Etat.DemandeArret);
+  }
 
   void leave(const std::string& Rep) override {
     if (!vider_) return;
@@ -213,14 +215,14 @@ void Parcourt(FMain& f, const std::string& Rep, bool liste) {
 }  // namespace
 
 void FMain::TotauxAffiche() {
-  (*this)["eTaille"].set_caption(Octets(TotalOctets) + " octets");
-  (*this)["ETotal"].set_caption(NombreFormate(Valeur(TotalFichiers)) + " fichiers");
+  eTaille->set_caption(Octets(Etat.TotalOctets) + " octets");
+  ETotal->set_caption(NombreFormate(Valeur(Etat.TotalFichiers)) + " fichiers");
 }
 
 void FMain::CorbeilleLit() {
-  OptionCorbeille = (*this)["poubel"].checked();
-  (*this)["Poubel2"].set_value(OptionCorbeille ? forms::vbChecked : forms::vbUnchecked);
-  (*this)["bEffacer"].set_caption(OptionCorbeille ? "Corbeille  " : "Effacer  ");
+  OptionCorbeille = poubel->checked();
+  Poubel2->set_value(OptionCorbeille ? forms::vbChecked : forms::vbUnchecked);
+  bEffacer->set_caption(OptionCorbeille ? "Corbeille  " : "Effacer  ");
 }
 
 void FMain::Nettoyer(std::string Rep) { Parcourt(*this, std::move(Rep), true); }
@@ -228,75 +230,72 @@ void FMain::Nettoyer(std::string Rep) { Parcourt(*this, std::move(Rep), true); }
 void FMain::NettoyerRep(std::string Rep) { Parcourt(*this, std::move(Rep), false); }
 
 void FMain::bGo_Click() {
-  FMain& f = *this;
   CorbeilleLit();
 
   set_mouse_pointer(forms::vbHourglass);
-  f["pSaisie"].set_visible(false);
-  forms::Control& lDel = f["lDel"];
-  lDel.clear();
-  f["eTaille"].set_caption("0 octets");
-  f["ETotal"].set_caption("0 Fichiers");
-  f["pExec"].set_visible(true);
-  f["Poubel2"].set_visible(false);
+  pSaisie->set_visible(false);
+  lDel->clear();
+  eTaille->set_caption("0 octets");
+  ETotal->set_caption("0 Fichiers");
+  pExec->set_visible(true);
+  Poubel2->set_visible(false);
   EnCours = true;
-  f["bEffacer"].set_visible(false);
-  f["bConserver"].set_visible(false);
-  f["bAuto"].set_visible(true);
-  f["bAnn"].set_cancel(true);
-  f["bsto"].set_visible(true);
-  f["bPau"].set_visible(true);
-  f["bPau"].set_caption("Pause");
+  bEffacer->set_visible(false);
+  bConserver->set_visible(false);
+  bAuto->set_visible(true);
+  bAnn->set_cancel(true);
+  bsto->set_visible(true);
+  bPau->set_visible(true);
+  bPau->set_caption("Pause");
 
-  DemandePause = false;
-  DemandeAnnulation = false;
-  DemandeArret = false;
-  TotalOctets = 0;
+  Etat.DemandePause = false;
+  Etat.DemandeAnnulation = false;
+  Etat.DemandeArret = false;
+  Etat.TotalOctets = 0;
 
-  forms::Control& lUnites = f["lUnités"];
-  for (int i = 0; i < lUnites.list_count(); ++i) {
-    if (lUnites.selected(i)) Nettoyer(lUnites.list(i) + "\\");
-    if (DemandeAnnulation || DemandeArret) break;
-    if (DemandePause) PauseAttend();
+  for (int i = 0; i < lUnites->list_count(); ++i) {
+    if (lUnites->selected(i)) Nettoyer(lUnites->list(i) + "\\");
+    if (Etat.DemandeAnnulation || Etat.DemandeArret) break;
+    if (Etat.DemandePause) PauseAttend();
   }
 
   EnCours = false;
-  if (DemandeAnnulation) {
-    lDel.clear();
-    f["pExec"].set_visible(false);
-    f["pSaisie"].set_visible(true);
-    f["bGo"].set_default(true);
-    DemandeAnnulation = false;
-    f["bsto"].set_visible(false);
-    f["bAuto"].set_visible(false);
+  if (Etat.DemandeAnnulation) {
+    lDel->clear();
+    pExec->set_visible(false);
+    pSaisie->set_visible(true);
+    bGo->set_default(true);
+    Etat.DemandeAnnulation = false;
+    bsto->set_visible(false);
+    bAuto->set_visible(false);
     set_mouse_pointer(forms::vbDefault);
     return;
   }
-  if (DemandeArret) {
-    if (lDel.list_count() == 0) f["pSaisie"].set_visible(true);
-  } else if (lDel.list_count() == 0) {
+  if (Etat.DemandeArret) {
+    if (lDel->list_count() == 0) pSaisie->set_visible(true);
+  } else if (lDel->list_count() == 0) {
     unload();
     return;
   }
   if (Auto) {
-    f["bEffacer"].set_visible(true);
-    f["bEffacer"].press();
-    f["bAuto"].set_visible(false);
-    f["bsto"].set_visible(false);
-    f["bPau"].set_visible(false);
+    bEffacer->set_visible(true);
+    bEffacer->press();
+    bAuto->set_visible(false);
+    bsto->set_visible(false);
+    bPau->set_visible(false);
     return;
   }
   set_mouse_pointer(forms::vbDefault);
   forms::Beep();
-  f["eExec"].set_caption("Fichiers à supprimer :");
-  f["bConserver"].set_visible(true);
-  f["bConserver"].set_enabled(false);
-  f["bEffacer"].set_visible(true);
-  f["bEffacer"].set_default(true);
-  f["Poubel2"].set_visible(true);
-  f["bAuto"].set_visible(false);
-  f["bsto"].set_visible(false);
-  f["bPau"].set_visible(false);
+  eExec->set_caption("Fichiers à supprimer :");
+  bConserver->set_visible(true);
+  bConserver->set_enabled(false);
+  bEffacer->set_visible(true);
+  bEffacer->set_default(true);
+  Poubel2->set_visible(true);
+  bAuto->set_visible(false);
+  bsto->set_visible(false);
+  bPau->set_visible(false);
 }
 
 }  // namespace clean

@@ -45,8 +45,8 @@ bool LienEnleve(const std::string& chemin) {
 }
 
 void TotauxBaseAffiche(FMain& f) {
-  f["eTaille1"].set_caption(NombreFormate(Valeur(static_cast<double>(TotalOctets))) + " octets");
-  f["eTotal1"].set_caption(NombreFormate(Valeur(TotalFichiers)) + " fichiers");
+  f.eTaille1->set_caption(NombreFormate(Valeur(static_cast<double>(f.Etat.TotalOctets))) + " octets");
+  f.eTotal1->set_caption(NombreFormate(Valeur(f.Etat.TotalFichiers)) + " fichiers");
 }
 
 bool FinitPar(std::string_view texte, std::string_view fin) {
@@ -76,7 +76,7 @@ class Vidage : public platform::WalkVisitor {
     if (quand == platform::Pace::BeforeEntry)
       forms::DoEvents();
     else if (!Point(entree))
-      while (DemandePause) forms::WaitEvents();
+      while (fenetre_.Etat.DemandePause) forms::WaitEvents();
     return true;
   }
 
@@ -92,8 +92,8 @@ class Vidage : public platform::WalkVisitor {
     if (!taille) resultat = false;
     const bool enleve = versCorbeille_ ? FichierCorbeille(chemin) : FichierEfface(chemin);
     if (!enleve) resultat = false;
-    TotalOctets += static_cast<int64_t>(taille.value_or(0));
-    if (TotalFichiers < INT32_MAX) ++TotalFichiers;
+    fenetre_.Etat.TotalOctets += static_cast<int64_t>(taille.value_or(0));
+    if (fenetre_.Etat.TotalFichiers < INT32_MAX) ++fenetre_.Etat.TotalFichiers;
     TotauxBaseAffiche(fenetre_);
     return platform::Visit::Next;
   }
@@ -125,73 +125,67 @@ bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& c
 }
 
 void FMain::bEffacer_Click() {
-  FMain& f = *this;
-  f["eExec"].set_forecolor(forms::vbBlack);
-  forms::Control& lDel = f["lDel"];
+  eExec->set_forecolor(forms::vbBlack);
   int i = 0;
-  while (i < lDel.list_count()) {
-    lDel.set_list_index(i);
-    const std::string chemin = lDel.list(i);
+  while (i < lDel->list_count()) {
+    lDel->set_list_index(i);
+    const std::string chemin = lDel->list(i);
     const std::string fin = platform::ansi_right(platform::ansi_lower(chemin), 12);
     const bool laisse = fin == "hpqgends.tmp" || fin == "hpqgnds2.tmp" ||
                         FinitPar(platform::ansi_upper(DossierParent(chemin)), "SAVRT");
     bool enleve = true;
     if (!laisse) enleve = OptionCorbeille ? FichierCorbeille(chemin) : platform::delete_file(chemin);
     if (enleve)
-      lDel.remove_item(i);
+      lDel->remove_item(i);
     else
       ++i;
     forms::DoEvents();
   }
-  if (lDel.list_count() == 0) {
+  if (lDel->list_count() == 0) {
     unload();
     return;
   }
   if (Auto) forms::End();
   forms::Beep();
-  f["eExec"].set_caption("Impossible de supprimer ces fichiers :");
-  f["bEffacer"].set_visible(false);
-  f["BQuitter"].set_visible(true);
+  eExec->set_caption("Impossible de supprimer ces fichiers :");
+  bEffacer->set_visible(false);
+  BQuitter->set_visible(true);
 }
 
 void FMain::bConserver_Click() {
-  FMain& f = *this;
-  forms::Control& lDel = f["lDel"];
-  const int index = lDel.list_index();
+  const int index = lDel->list_index();
   if (index < 0) return;
   // A file gone since the census subtracts nothing; it still leaves the list.
-  if (auto taille = platform::get_file_size(lDel.list(index))) TotalOctets -= static_cast<int64_t>(*taille);
-  f["eTaille"].set_caption(NombreFormate(Valeur(static_cast<double>(TotalOctets))) + " bytes");
-  lDel.remove_item(index);
-  f["bConserver"].set_enabled(false);
-  if (lDel.list_count() > 0)
-    lDel.set_list_index(std::min(index, lDel.list_count() - 1));
+  if (auto taille = platform::get_file_size(lDel->list(index))) Etat.TotalOctets -= static_cast<int64_t>(*taille);
+  eTaille->set_caption(NombreFormate(Valeur(static_cast<double>(Etat.TotalOctets))) + " bytes");
+  lDel->remove_item(index);
+  bConserver->set_enabled(false);
+  if (lDel->list_count() > 0)
+    lDel->set_list_index(std::min(index, lDel->list_count() - 1));
   else
-    f["bAnn"].press();
+    bAnn->press();
 }
 
 void FMain::Command1_Click() {
-  FMain& f = *this;
-  f["eTaille1"].set_caption("0 octets");
-  f["eTotal1"].set_visible(true);
-  f["eExec1"].set_visible(true);
+  eTaille1->set_caption("0 octets");
+  eTotal1->set_visible(true);
+  eExec1->set_visible(true);
   CorbeilleLit();
 
   set_mouse_pointer(forms::vbHourglass);
-  f["pSaisie"].set_visible(false);
-  f["lDel"].clear();
-  f["eTaille1"].set_caption("0 octets");
-  f["eTotal1"].set_caption("0 Fichiers");
-  f["pExec"].set_visible(true);
-  f["Poubel2"].set_visible(false);
+  pSaisie->set_visible(false);
+  lDel->clear();
+  eTaille1->set_caption("0 octets");
+  eTotal1->set_caption("0 Fichiers");
+  pExec->set_visible(true);
+  Poubel2->set_visible(false);
   EnCours = true;
-  TotalOctets = 0;
+  Etat.TotalOctets = 0;
 
-  forms::Control& lUnites = f["lUnités"];
-  for (int i = 0; i < lUnites.list_count(); ++i) {
-    if (lUnites.selected(i)) NettoyerRep(lUnites.list(i) + "\\");
-    if (DemandeAnnulation || DemandeArret) break;
-    if (DemandePause) PauseAttend();
+  for (int i = 0; i < lUnites->list_count(); ++i) {
+    if (lUnites->selected(i)) NettoyerRep(lUnites->list(i) + "\\");
+    if (Etat.DemandeAnnulation || Etat.DemandeArret) break;
+    if (Etat.DemandePause) PauseAttend();
   }
 
   set_mouse_pointer(forms::vbDefault);

@@ -93,9 +93,6 @@ class Machine : public ::testing::Test {
     platform::machine_reload();
     forms::register_renderer("essai", [] { return std::make_unique<RenduEssai>(); });
     journal() = Journal();
-    clean::TotalOctets = 0;
-    clean::TotalFichiers = 0;
-    clean::DemandeAnnulation = clean::DemandeArret = clean::DemandePause = false;
     f_ = std::make_unique<clean::FMain>();
     f_->on_load = nullptr;  // the start-up is not under test here
     (*f_)["lUnités"].add_item("C:");

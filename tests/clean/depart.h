@@ -70,9 +70,6 @@ class Depart : public ::testing::Test {
     platform::set_program_identity(dossier_ / "bin" / "clean", 3, 1, 5);
     // No update directory: the self-update check stays silent.
     RegistreEcrit(platform::RegRoot::LocalMachine, "Software\\Quelvo\\Quelvo", "RépertoireMiseAJour", "-");
-    clean::TotalOctets = 0;
-    clean::TotalFichiers = 0;
-    clean::DemandeAnnulation = clean::DemandeArret = clean::DemandePause = false;
   }
   void TearDown() override {
     unsetenv("QUELVO_SCRIPT");
