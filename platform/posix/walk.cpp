@@ -68,7 +68,7 @@ class Walker {
       : visitor_(visitor), options_(options), buffer_(kListingBuffer) {}
 
   // One folder whose opening was tried (`fd` invalid: `error` says why).
-  void walk(const std::string& path, host::UniqueFd fd, const fs::path& host_path, uint32_t error, bool root) {
+  void walk(const std::string& path, host::UniqueFd fd, const std::string& host_path, uint32_t error, bool root) {
     if (!fd.valid()) {
       visitor_.unlisted(path, error);
       visitor_.leave(path);
@@ -95,7 +95,10 @@ class Walker {
       for (const char* dot : {".", ".."}) {
         data = FindData{};
         data.name = dot;
-        host::describe_entry(data, dot[1] ? host_path.parent_path() : host_path, DT_DIR, options_.with_attributes);
+        if (options_.with_attributes) {
+          const fs::path here(host_path);
+          host::describe_entry(data, dot[1] ? here.parent_path() : here, DT_DIR, true);
+        }
         data.attributes |= kAttrDirectory;
         if (!(going = visit())) break;
       }
@@ -116,7 +119,7 @@ class Walker {
         else if (!options_.with_attributes && d->d_type == DT_REG)
           data.attributes = kAttrArchive;
         else
-          host::describe_entry(data, host_path / d->d_name, d->d_type, options_.with_attributes);
+          host::describe_entry(data, fs::path(host_path + '/' + d->d_name), d->d_type, options_.with_attributes);
         going = visit();
       }
     }
@@ -143,7 +146,9 @@ class Walker {
         sub_fd = host::UniqueFd(::openat(fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!sub_fd.valid()) sub_error = open_error(fd.get(), name, errno);
       }
-      walk(sub, std::move(sub_fd), host_path / name, sub_error, false);
+      // Host paths are only for the entries that need a call of their own (links,
+      // stored attributes): put together as plain text, never taken apart per folder.
+      walk(sub, std::move(sub_fd), host_path + '/' + name, sub_error, false);
     }
     fd = host::UniqueFd();
     visitor_.leave(path);
@@ -170,7 +175,7 @@ void walk_folder(std::string_view folder, WalkVisitor& visitor, const WalkOption
     walker.walk(path, host::UniqueFd(), {}, error, false);
     return;
   }
-  walker.walk(path, std::move(listing->fd), listing->path, error, wp->components.empty());
+  walker.walk(path, std::move(listing->fd), listing->path.string(), error, wp->components.empty());
 }
 
 }  // namespace platform
