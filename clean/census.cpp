@@ -9,6 +9,7 @@
 #include <platform/error.h>
 #include <platform/fs.h>
 #include <platform/text.h>
+#include <platform/walk.h>
 
 #include "clean.h"
 
@@ -91,7 +92,7 @@ struct Extension {
 // The selected entries of lExt, in list order, ready for the suffix test.
 std::vector<Extension> ExtensionsChoisies(FMain& f) {
   std::vector<Extension> out;
-  forms::Control& lExt = f["lExt"];
+  forms::Control& lExt = *f.lExt;
   for (int i = 0; i < lExt.list_count(); ++i) {
     if (!lExt.selected(i)) continue;
     std::string fin = "." + platform::ansi_upper(lExt.list(i));
@@ -101,105 +102,127 @@ std::vector<Extension> ExtensionsChoisies(FMain& f) {
   return out;
 }
 
-bool EstDossier(uint32_t attributs) {
-  return (attributs & platform::kAttrDirectory) && !(attributs & platform::kAttrReparsePoint);
-}
-
 std::string Octets(int64_t n) { return NombreFormate(Valeur(static_cast<double>(n))); }
 
-void Liste(FMain& f, const std::string& Rep, const platform::FindData& entree) {
-  forms::Control& lDel = f["lDel"];
-  std::string chemin = Rep + entree.name;
+void Liste(FMain& f, const platform::WalkEntry& entree) {
+  forms::Control& lDel = *f.lDel;
+  std::string chemin = entree.folder() + entree.name();
   // A link's size would be its target's: it counts for nothing.
-  if (!(entree.attributes & platform::kAttrReparsePoint))
-    if (auto taille = platform::get_file_size(chemin)) TotalOctets += static_cast<int64_t>(*taille);
+  if (!entree.is_link())
+    if (auto taille = entree.size()) f.Etat.TotalOctets += static_cast<int64_t>(*taille);
   lDel.add_item(std::move(chemin));
   const int n = lDel.list_count();
   if (n > 10) lDel.set_top_index(n - 10);
-  if (TotalFichiers < INT32_MAX) ++TotalFichiers;
+  if (f.Etat.TotalFichiers < INT32_MAX) ++f.Etat.TotalFichiers;
   f.TotauxAffiche();
 }
 
-// The walk of one folder; `liste`: the census (lists by extension), else the simple mode.
-void Parcourt(FMain& f, std::string Rep, bool liste) {
-  if (Rep.empty() || Rep.back() != '\\') Rep += '\\';
-  f[liste ? "eExec" : "eExec1"].set_caption(Rep);
-  forms::DoEvents();
+// The walk of a folder and its subfolders; `liste`: the census (lists by extension), else
+// the simple mode. The state of a folder lasts from its entry to the end of its listing.
+class Parcours : public platform::WalkVisitor {
+ public:
+  Parcours(FMain& f, bool liste) : f_(f), liste_(liste) {}
 
-  // The rules whose folder ending fits; their conditions are tested at each file.
-  const std::string majuscule = platform::ansi_upper(Rep);
-  std::vector<const Regle*> candidates;
-  for (const Regle& r : kRegles)
-    if ((liste ? r.dansNettoyer : r.dansRep) && Finit(majuscule, r.suffixe)) candidates.push_back(&r);
+  void enter(const std::string& Rep) override {
+    (liste_ ? f_.eExec : f_.eExec1)->set_caption(Rep);
+    forms::DoEvents();
+    // The rules whose folder ending fits; their conditions are tested at each file.
+    majuscule_ = platform::ansi_upper(Rep);
+    candidates_.clear();
+    for (const Regle& r : kRegles)
+      if ((liste_ ? r.dansNettoyer : r.dansRep) && Finit(majuscule_, r.suffixe)) candidates_.push_back(&r);
+    extensionsLues_ = false;
+    vider_ = nullptr;
+  }
 
-  platform::FindHandle recherche = platform::find_first(Rep + "*.*", /*with_sizes=*/false);
-  if (!recherche.valid()) {
-    const uint32_t erreur = platform::last_error();
-    const bool silencieux = !liste || erreur == platform::kErrorInvalidName || erreur == platform::kErrorBadPathname ||
+  void unlisted(const std::string&, uint32_t erreur) override {
+    const bool silencieux = !liste_ || erreur == platform::kErrorInvalidName || erreur == platform::kErrorBadPathname ||
                             erreur == platform::kErrorFileNotFound || erreur == platform::kErrorNoMoreFiles;
     if (!silencieux) forms::MsgBox(platform::error_description(erreur), forms::vbOKOnly, forms::App().Title);
-    return;
   }
 
-  std::vector<Extension> extensions;
-  if (liste) extensions = ExtensionsChoisies(f);
-  std::vector<std::string> SousDossiers;
-  platform::FindData entree;
-  while (recherche.next(entree)) {
-    if (!entree.name.empty() && entree.name[0] != '.') {
-      if (EstDossier(entree.attributes)) {
-        SousDossiers.push_back(entree.name);
-      } else {
-        const Regle* regle = nullptr;
-        for (const Regle* r : candidates)
-          if (ConditionTient(f, r->condition)) {
-            regle = r;
-            break;
-          }
-        if (regle && regle->action == Action::Vider && regle->condition == Condition::Symantec &&
-            Finit(majuscule, kSymantecSysteme)) {
-          forms::MsgBox(Rep + " windows system 32", forms::vbOKOnly, forms::App().Title);
-        } else if (regle && regle->action == Action::Vider) {
-          recherche = platform::FindHandle();  // the folder is about to go
-          DossierNettoie(f, Rep, Valeur(f.OptionCorbeille));
-          if (liste ? regle->recreeNettoyer : regle->recreeRep) CheminCree(Rep);
-          return;
-        } else if (regle) {
-          return;  // left alone, with everything under it
-        } else if (liste && entree.name != "hpqgends.tmp" && entree.name != "hpqgnds2.tmp") {
-          for (const Extension& x : extensions)
-            if (NomFinit(entree.name, x.fin, x.ascii)) {
-              Liste(f, Rep, entree);
-              break;
-            }
-        }
-      }
+  platform::Visit entry(const platform::WalkEntry& entree) override {
+    const std::string& nom = entree.name();
+    if (nom.empty() || nom[0] == '.') return platform::Visit::Next;
+    if (entree.is_folder()) {
+      // The bin holds what the user already threw away, under names of its own.
+      if (platform::is_recycle_bin(entree.folder() + nom)) return platform::Visit::Next;
+      return platform::Visit::Descend;
     }
-    forms::DoEvents();
-    if (DemandeAnnulation || DemandeArret) break;
-    if (DemandePause) f.PauseAttend();
+    const Regle* regle = nullptr;
+    for (const Regle* r : candidates_)
+      if (ConditionTient(f_, r->condition)) {
+        regle = r;
+        break;
+      }
+    if (regle && regle->action == Action::Vider && regle->condition == Condition::Symantec &&
+        Finit(majuscule_, kSymantecSysteme)) {
+      forms::MsgBox(entree.folder() + " windows system 32", forms::vbOKOnly, forms::App().Title);
+    } else if (regle && regle->action == Action::Vider) {
+      vider_ = regle;  // emptied once its listing is closed
+      return platform::Visit::Leave;
+    } else if (regle) {
+      return platform::Visit::Leave;  // left alone, with everything under it
+    } else if (liste_ && nom != "hpqgends.tmp" && nom != "hpqgnds2.tmp") {
+      if (!extensionsLues_) {
+        extensions_ = ExtensionsChoisies(f_);
+        extensionsLues_ = true;
+      }
+      for (const Extension& x : extensions_)
+        if (NomFinit(nom, x.fin, x.ascii)) {
+          Liste(f_, entree);
+          break;
+        }
+    }
+    return platform::Visit::Next;
   }
-  recherche = platform::FindHandle();
 
-  for (const std::string& nom : SousDossiers) {
-    if (DemandeAnnulation || DemandeArret) return;
-    // The bin holds what the user already threw away, under names of its own.
-    if (platform::is_recycle_bin(Rep + nom)) continue;
-    Parcourt(f, Rep + nom, liste);
+  bool pace(platform::Pace quand, const platform::WalkEntry&) override {
+    if (quand == platform::Pace::BeforeEntry) return true;
+    forms::DoEvents();
+    if (f_.Etat.DemandeAnnulation || f_.Etat.DemandeArret) return false;
+    if (f_.Etat.DemandePause) f_.PauseAttend();
+    return true;
   }
+
+  bool descend(const std::string&, const std::string&) override {
+    return !(f_.Etat.DemandeAnnulation || f_.Etat.DemandeArret);
+  }
+
+  void leave(const std::string& Rep) override {
+    if (!vider_) return;
+    const Regle* regle = vider_;
+    vider_ = nullptr;
+    DossierNettoie(f_, Rep, Valeur(f_.OptionCorbeille));
+    if (liste_ ? regle->recreeNettoyer : regle->recreeRep) CheminCree(Rep);
+  }
+
+ private:
+  FMain& f_;
+  const bool liste_;
+  std::string majuscule_;
+  std::vector<const Regle*> candidates_;
+  std::vector<Extension> extensions_;
+  bool extensionsLues_ = false;
+  const Regle* vider_ = nullptr;
+};
+
+void Parcourt(FMain& f, const std::string& Rep, bool liste) {
+  Parcours parcours(f, liste);
+  platform::walk_folder(Rep, parcours);
 }
 
 }  // namespace
 
 void FMain::TotauxAffiche() {
-  (*this)["eTaille"].set_caption(Octets(TotalOctets) + " octets");
-  (*this)["ETotal"].set_caption(NombreFormate(Valeur(TotalFichiers)) + " fichiers");
+  eTaille->set_caption(Octets(Etat.TotalOctets) + " octets");
+  ETotal->set_caption(NombreFormate(Valeur(Etat.TotalFichiers)) + " fichiers");
 }
 
 void FMain::CorbeilleLit() {
-  OptionCorbeille = (*this)["poubel"].checked();
-  (*this)["Poubel2"].set_value(OptionCorbeille ? forms::vbChecked : forms::vbUnchecked);
-  (*this)["bEffacer"].set_caption(OptionCorbeille ? "Corbeille  " : "Effacer  ");
+  OptionCorbeille = poubel->checked();
+  Poubel2->set_value(OptionCorbeille ? forms::vbChecked : forms::vbUnchecked);
+  bEffacer->set_caption(OptionCorbeille ? "Corbeille  " : "Effacer  ");
 }
 
 void FMain::Nettoyer(std::string Rep) { Parcourt(*this, std::move(Rep), true); }
@@ -207,75 +230,72 @@ void FMain::Nettoyer(std::string Rep) { Parcourt(*this, std::move(Rep), true); }
 void FMain::NettoyerRep(std::string Rep) { Parcourt(*this, std::move(Rep), false); }
 
 void FMain::bGo_Click() {
-  FMain& f = *this;
   CorbeilleLit();
 
   set_mouse_pointer(forms::vbHourglass);
-  f["pSaisie"].set_visible(false);
-  forms::Control& lDel = f["lDel"];
-  lDel.clear();
-  f["eTaille"].set_caption("0 octets");
-  f["ETotal"].set_caption("0 Fichiers");
-  f["pExec"].set_visible(true);
-  f["Poubel2"].set_visible(false);
+  pSaisie->set_visible(false);
+  lDel->clear();
+  eTaille->set_caption("0 octets");
+  ETotal->set_caption("0 Fichiers");
+  pExec->set_visible(true);
+  Poubel2->set_visible(false);
   EnCours = true;
-  f["bEffacer"].set_visible(false);
-  f["bConserver"].set_visible(false);
-  f["bAuto"].set_visible(true);
-  f["bAnn"].set_cancel(true);
-  f["bsto"].set_visible(true);
-  f["bPau"].set_visible(true);
-  f["bPau"].set_caption("Pause");
+  bEffacer->set_visible(false);
+  bConserver->set_visible(false);
+  bAuto->set_visible(true);
+  bAnn->set_cancel(true);
+  bsto->set_visible(true);
+  bPau->set_visible(true);
+  bPau->set_caption("Pause");
 
-  DemandePause = false;
-  DemandeAnnulation = false;
-  DemandeArret = false;
-  TotalOctets = 0;
+  Etat.DemandePause = false;
+  Etat.DemandeAnnulation = false;
+  Etat.DemandeArret = false;
+  Etat.TotalOctets = 0;
 
-  forms::Control& lUnites = f["lUnités"];
-  for (int i = 0; i < lUnites.list_count(); ++i) {
-    if (lUnites.selected(i)) Nettoyer(lUnites.list(i) + "\\");
-    if (DemandeAnnulation || DemandeArret) break;
-    if (DemandePause) PauseAttend();
+  for (int i = 0; i < lUnites->list_count(); ++i) {
+    if (lUnites->selected(i)) Nettoyer(lUnites->list(i) + "\\");
+    if (Etat.DemandeAnnulation || Etat.DemandeArret) break;
+    if (Etat.DemandePause) PauseAttend();
   }
 
   EnCours = false;
-  if (DemandeAnnulation) {
-    lDel.clear();
-    f["pExec"].set_visible(false);
-    f["pSaisie"].set_visible(true);
-    f["bGo"].set_default(true);
-    DemandeAnnulation = false;
-    f["bsto"].set_visible(false);
-    f["bAuto"].set_visible(false);
+  if (Etat.DemandeAnnulation) {
+    lDel->clear();
+    pExec->set_visible(false);
+    pSaisie->set_visible(true);
+    bGo->set_default(true);
+    Etat.DemandeAnnulation = false;
+    bsto->set_visible(false);
+    bAuto->set_visible(false);
     set_mouse_pointer(forms::vbDefault);
     return;
   }
-  if (DemandeArret) {
-    if (lDel.list_count() == 0) f["pSaisie"].set_visible(true);
-  } else if (lDel.list_count() == 0) {
+  if (Etat.DemandeArret) {
+    if (lDel->list_count() == 0) pSaisie->set_visible(true);
+  } else if (lDel->list_count() == 0) {
     unload();
     return;
   }
   if (Auto) {
-    f["bEffacer"].set_visible(true);
-    f["bEffacer"].press();
-    f["bAuto"].set_visible(false);
-    f["bsto"].set_visible(false);
-    f["bPau"].set_visible(false);
+    bEffacer->set_visible(true);
+    bEffacer->press();
+    bAuto->set_visible(false);
+    bsto->set_visible(false);
+    bPau->set_visible(false);
     return;
   }
   set_mouse_pointer(forms::vbDefault);
   forms::Beep();
-  f["eExec"].set_caption("Fichiers à supprimer :");
-  f["bConserver"].set_visible(true);
-  f["bConserver"].set_enabled(false);
-  f["bEffacer"].set_visible(true);
-  f["bEffacer"].set_default(true);
-  f["Poubel2"].set_visible(true);
-  f["bAuto"].set_visible(false);
-  f["bsto"].set_visible(false);
-  f["bPau"].set_visible(false);
+  eExec->set_caption("Fichiers à supprimer :");
+  bConserver->set_visible(true);
+  bConserver->set_enabled(false);
+  bEffacer->set_visible(true);
+  bEffacer->set_default(true);
+  Poubel2->set_visible(true);
+  bAuto->set_visible(false);
+  bsto->set_visible(false);
+  bPau->set_visible(false);
 }
 
 }  // namespace clean

@@ -11,15 +11,17 @@
 
 namespace clean {
 
-// Run state shared by the census, the deletion and the window: one set for the process.
-// The byte total is kept in 64 bits so that a census of a large disk keeps showing the real
-// number where a 32-bit count would turn negative.
-// Defined with the window (fmain.cpp).
-extern int64_t TotalOctets;
-extern int32_t TotalFichiers;  // never reset; added to "Nettoyés" at exit
-extern bool DemandeAnnulation;
-extern bool DemandeArret;
-extern bool DemandePause;
+// Run state shared by the census, the deletion and the window's buttons, which set the
+// requests that the running loops read at their next yield. The byte total is kept in 64
+// bits so that a census of a large disk keeps showing the real number where a 32-bit count
+// would turn negative.
+struct EtatNettoyage {
+  int64_t TotalOctets = 0;
+  int32_t TotalFichiers = 0;  // never reset; added to "Nettoyés" at exit
+  bool DemandeAnnulation = false;
+  bool DemandeArret = false;
+  bool DemandePause = false;
+};
 
 // Single-file removals through the shell: to the Recycle Bin, or for good. False only when
 // the shell answers access denied or cannot be called.
@@ -38,6 +40,8 @@ class FHelp : public forms::Form {
  public:
   FHelp();
   void Form_Load();
+
+  forms::Control* t = nullptr;  // the help text
 };
 
 class FMain : public forms::Form {
@@ -57,6 +61,47 @@ class FMain : public forms::Form {
   std::string Commande;
   // Start-up found remembered drives in "Unités sélectionnées".
   bool UnitesMemorisees = false;
+
+  // The run of a census or a deletion: totals and the user's requests.
+  EtatNettoyage Etat;
+
+  // The controls the handlers use, set once as the window builds them.
+  forms::Control* pExec = nullptr;
+  forms::Control* pSaisie = nullptr;
+  forms::Control* basic = nullptr;
+  // pExec
+  forms::Control* eExec = nullptr;
+  forms::Control* bAuto = nullptr;
+  forms::Control* lDel = nullptr;
+  forms::Control* eTaille = nullptr;
+  forms::Control* ETotal = nullptr;
+  forms::Control* bAnn = nullptr;
+  forms::Control* bConserver = nullptr;
+  forms::Control* bsto = nullptr;
+  forms::Control* bPau = nullptr;
+  forms::Control* BQuitter = nullptr;
+  forms::Control* bEffacer = nullptr;
+  forms::Control* Poubel2 = nullptr;
+  // pSaisie
+  forms::Control* lUnites = nullptr;  // lUnités
+  forms::Control* bLocal = nullptr;
+  forms::Control* lExt = nullptr;
+  forms::Control* bGo = nullptr;
+  forms::Control* CleanIE = nullptr;
+  forms::Control* CleanTP = nullptr;
+  forms::Control* CleanVir = nullptr;
+  forms::Control* CleanSym = nullptr;
+  forms::Control* lblinfo = nullptr;
+  forms::Control* poubel = nullptr;
+  // basic
+  forms::Control* Check4 = nullptr;
+  forms::Control* Check5 = nullptr;
+  forms::Control* Check2 = nullptr;
+  forms::Control* Check1 = nullptr;
+  forms::Control* Check3 = nullptr;
+  forms::Control* eExec1 = nullptr;
+  forms::Control* eTaille1 = nullptr;
+  forms::Control* eTotal1 = nullptr;
 
   // Load and Unload handlers.
   void Form_Load();
@@ -88,9 +133,9 @@ class FMain : public forms::Form {
   void lDel_DblClick();
   void Poubel2_Click();
   // A folder option box: sets its flag, shows or clears the warning, brings the twin along.
-  void OptionChange(const char* boite, const char* jumelle, bool FMain::*option, const char* avis);
+  void OptionChange(forms::Control& boite, forms::Control& jumelle, bool FMain::*option, const char* avis);
   // poubel and Check5: the Recycle Bin choice and its captions.
-  void CorbeilleChange(const char* boite, const char* jumelle);
+  void CorbeilleChange(forms::Control& boite, forms::Control& jumelle);
   // Back to the selection panel (Annuler or Stopper outside a census).
   void SaisieRetour();
   // The /U: and /E: parameters of an unattended start, left to right.

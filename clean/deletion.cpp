@@ -9,6 +9,7 @@
 #include <platform/error.h>
 #include <platform/fs.h>
 #include <platform/text.h>
+#include <platform/walk.h>
 #include <platform/winpath.h>
 
 #include "clean.h"
@@ -44,8 +45,8 @@ bool LienEnleve(const std::string& chemin) {
 }
 
 void TotauxBaseAffiche(FMain& f) {
-  f["eTaille1"].set_caption(NombreFormate(Valeur(static_cast<double>(TotalOctets))) + " octets");
-  f["eTotal1"].set_caption(NombreFormate(Valeur(TotalFichiers)) + " fichiers");
+  f.eTaille1->set_caption(NombreFormate(Valeur(static_cast<double>(f.Etat.TotalOctets))) + " octets");
+  f.eTotal1->set_caption(NombreFormate(Valeur(f.Etat.TotalFichiers)) + " fichiers");
 }
 
 bool FinitPar(std::string_view texte, std::string_view fin) {
@@ -60,120 +61,131 @@ bool FichierEfface(std::string_view chemin) { return platform::shell_delete(chem
 
 std::string DossierParent(std::string_view chemin) { return platform::WinPath(chemin).parent().text(); }
 
-bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& corbeille) {
-  const std::string Rep = platform::WinPath(dossier).with_separator().text();
-  const bool versCorbeille = CorbeilleLue(corbeille);
+namespace {
+
+// The emptying of a folder tree: files removed as the listing reaches them, each folder
+// removed once everything under it was walked.
+class Vidage : public platform::WalkVisitor {
+ public:
+  Vidage(FMain& fenetre, bool versCorbeille) : fenetre_(fenetre), versCorbeille_(versCorbeille) {}
   bool resultat = true;
 
+  void unlisted(const std::string&, uint32_t) override { resultat = false; }
+
+  bool pace(platform::Pace quand, const platform::WalkEntry& entree) override {
+    if (quand == platform::Pace::BeforeEntry)
+      forms::DoEvents();
+    else if (!Point(entree))
+      while (fenetre_.Etat.DemandePause) forms::WaitEvents();
+    return true;
+  }
+
+  platform::Visit entry(const platform::WalkEntry& entree) override {
+    if (Point(entree)) return platform::Visit::Next;
+    if (entree.is_folder()) return platform::Visit::Descend;
+    // A link is an entry like a file: binned or deleted and counted, its target untouched
+    // (its size would be its target's: it counts for nothing).
+    const std::string chemin = entree.folder() + entree.name();
+    const bool lien = entree.is_link();
+    if (!lien && !platform::set_attributes(chemin, platform::kAttrNormal)) resultat = false;
+    const auto taille = lien ? std::optional<uint64_t>(0) : platform::get_file_size(chemin);
+    if (!taille) resultat = false;
+    const bool enleve = versCorbeille_ ? FichierCorbeille(chemin) : FichierEfface(chemin);
+    if (!enleve) resultat = false;
+    fenetre_.Etat.TotalOctets += static_cast<int64_t>(taille.value_or(0));
+    if (fenetre_.Etat.TotalFichiers < INT32_MAX) ++fenetre_.Etat.TotalFichiers;
+    TotauxBaseAffiche(fenetre_);
+    return platform::Visit::Next;
+  }
+
+  void leave(const std::string& Rep) override {
+    if (!platform::remove_directory(platform::WinPath(Rep).without_separator().text())) resultat = false;
+  }
+
+ private:
+  static bool Point(const platform::WalkEntry& entree) { return entree.name().empty() || entree.name()[0] == '.'; }
+  FMain& fenetre_;
+  const bool versCorbeille_;
+};
+
+}  // namespace
+
+bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& corbeille) {
+  const std::string Rep = platform::WinPath(dossier).with_separator().text();
   // Never enter a link: a linked folder is taken away as a link.
   const std::string sansBarre = platform::WinPath(Rep).without_separator().text();
   const uint32_t propres = platform::get_attributes(sansBarre);
   if (propres != platform::kInvalidAttributes && (propres & platform::kAttrReparsePoint))
     return LienEnleve(sansBarre);
 
-  std::vector<std::string> sousDossiers;
   // Listed as a deletion reaches it: a folder swapped for a link meanwhile lists nothing.
-  platform::FindHandle recherche = platform::find_first(Rep + "*.*", /*with_sizes=*/false, /*through_links=*/false);
-  if (!recherche.valid()) resultat = false;
-  platform::FindData entree;
-  while (recherche.valid() && recherche.next(entree)) {
-    forms::DoEvents();
-    if (entree.name.empty() || entree.name[0] == '.') continue;
-    const std::string chemin = Rep + entree.name;
-    if ((entree.attributes & platform::kAttrDirectory) && !(entree.attributes & platform::kAttrReparsePoint)) {
-      sousDossiers.push_back(entree.name);
-    } else {
-      // A link is an entry like a file: binned or deleted and counted, its target untouched
-      // (its size would be its target's: it counts for nothing).
-      const bool lien = (entree.attributes & platform::kAttrReparsePoint) != 0;
-      if (!lien && !platform::set_attributes(chemin, platform::kAttrNormal)) resultat = false;
-      const auto taille = lien ? std::optional<uint64_t>(0) : platform::get_file_size(chemin);
-      if (!taille) resultat = false;
-      const bool enleve = versCorbeille ? FichierCorbeille(chemin) : FichierEfface(chemin);
-      if (!enleve) resultat = false;
-      TotalOctets += static_cast<int64_t>(taille.value_or(0));
-      if (TotalFichiers < INT32_MAX) ++TotalFichiers;
-      TotauxBaseAffiche(fenetre);
-    }
-    while (DemandePause) forms::WaitEvents();
-  }
-  recherche = platform::FindHandle();
-
-  for (const std::string& nom : sousDossiers)
-    if (!DossierNettoie(fenetre, Rep + nom, Valeur(versCorbeille))) resultat = false;
-
-  if (!platform::remove_directory(sansBarre)) resultat = false;
-  return resultat;
+  Vidage vidage(fenetre, CorbeilleLue(corbeille));
+  platform::walk_folder(Rep, vidage, {.with_attributes = false, .through_links = false});
+  return vidage.resultat;
 }
 
 void FMain::bEffacer_Click() {
-  FMain& f = *this;
-  f["eExec"].set_forecolor(forms::vbBlack);
-  forms::Control& lDel = f["lDel"];
+  eExec->set_forecolor(forms::vbBlack);
   int i = 0;
-  while (i < lDel.list_count()) {
-    lDel.set_list_index(i);
-    const std::string chemin = lDel.list(i);
+  while (i < lDel->list_count()) {
+    lDel->set_list_index(i);
+    const std::string chemin = lDel->list(i);
     const std::string fin = platform::ansi_right(platform::ansi_lower(chemin), 12);
     const bool laisse = fin == "hpqgends.tmp" || fin == "hpqgnds2.tmp" ||
                         FinitPar(platform::ansi_upper(DossierParent(chemin)), "SAVRT");
     bool enleve = true;
     if (!laisse) enleve = OptionCorbeille ? FichierCorbeille(chemin) : platform::delete_file(chemin);
     if (enleve)
-      lDel.remove_item(i);
+      lDel->remove_item(i);
     else
       ++i;
     forms::DoEvents();
   }
-  if (lDel.list_count() == 0) {
+  if (lDel->list_count() == 0) {
     unload();
     return;
   }
   if (Auto) forms::End();
   forms::Beep();
-  f["eExec"].set_caption("Impossible de supprimer ces fichiers :");
-  f["bEffacer"].set_visible(false);
-  f["BQuitter"].set_visible(true);
+  eExec->set_caption("Impossible de supprimer ces fichiers :");
+  bEffacer->set_visible(false);
+  BQuitter->set_visible(true);
 }
 
 void FMain::bConserver_Click() {
-  FMain& f = *this;
-  forms::Control& lDel = f["lDel"];
-  const int index = lDel.list_index();
+  const int index = lDel->list_index();
   if (index < 0) return;
   // A file gone since the census subtracts nothing; it still leaves the list.
-  if (auto taille = platform::get_file_size(lDel.list(index))) TotalOctets -= static_cast<int64_t>(*taille);
-  f["eTaille"].set_caption(NombreFormate(Valeur(static_cast<double>(TotalOctets))) + " bytes");
-  lDel.remove_item(index);
-  f["bConserver"].set_enabled(false);
-  if (lDel.list_count() > 0)
-    lDel.set_list_index(std::min(index, lDel.list_count() - 1));
+  if (auto taille = platform::get_file_size(lDel->list(index))) Etat.TotalOctets -= static_cast<int64_t>(*taille);
+  eTaille->set_caption(NombreFormate(Valeur(static_cast<double>(Etat.TotalOctets))) + " bytes");
+  lDel->remove_item(index);
+  bConserver->set_enabled(false);
+  if (lDel->list_count() > 0)
+    lDel->set_list_index(std::min(index, lDel->list_count() - 1));
   else
-    f["bAnn"].press();
+    bAnn->press();
 }
 
 void FMain::Command1_Click() {
-  FMain& f = *this;
-  f["eTaille1"].set_caption("0 octets");
-  f["eTotal1"].set_visible(true);
-  f["eExec1"].set_visible(true);
+  eTaille1->set_caption("0 octets");
+  eTotal1->set_visible(true);
+  eExec1->set_visible(true);
   CorbeilleLit();
 
   set_mouse_pointer(forms::vbHourglass);
-  f["pSaisie"].set_visible(false);
-  f["lDel"].clear();
-  f["eTaille1"].set_caption("0 octets");
-  f["eTotal1"].set_caption("0 Fichiers");
-  f["pExec"].set_visible(true);
-  f["Poubel2"].set_visible(false);
+  pSaisie->set_visible(false);
+  lDel->clear();
+  eTaille1->set_caption("0 octets");
+  eTotal1->set_caption("0 Fichiers");
+  pExec->set_visible(true);
+  Poubel2->set_visible(false);
   EnCours = true;
-  TotalOctets = 0;
+  Etat.TotalOctets = 0;
 
-  forms::Control& lUnites = f["lUnités"];
-  for (int i = 0; i < lUnites.list_count(); ++i) {
-    if (lUnites.selected(i)) NettoyerRep(lUnites.list(i) + "\\");
-    if (DemandeAnnulation || DemandeArret) break;
-    if (DemandePause) PauseAttend();
+  for (int i = 0; i < lUnites->list_count(); ++i) {
+    if (lUnites->selected(i)) NettoyerRep(lUnites->list(i) + "\\");
+    if (Etat.DemandeAnnulation || Etat.DemandeArret) break;
+    if (Etat.DemandePause) PauseAttend();
   }
 
   set_mouse_pointer(forms::vbDefault);

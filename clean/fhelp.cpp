@@ -11,11 +11,11 @@ FHelp::FHelp() : forms::Form("F_Help") {
   set_max_button(false);
   // The design's size is the client area's: bOk ends at 6015 twips.
   set_client_size(7965, 6060);
-  forms::Control& t = add(forms::Kind::TextBox, "t");
-  t.move(0, 0, 7935, 5535);
-  t.set_multi_line(true);
-  t.set_scroll_bars(forms::ScrollBars::Vertical);
-  t.set_locked(true);
+  t = &add(forms::Kind::TextBox, "t");
+  t->move(0, 0, 7935, 5535);
+  t->set_multi_line(true);
+  t->set_scroll_bars(forms::ScrollBars::Vertical);
+  t->set_locked(true);
   forms::Control& ok = add(forms::Kind::CommandButton, "bOk");
   ok.move(3360, 5640, 1215, 375);
   ok.set_caption("Ok");
@@ -64,7 +64,7 @@ void FHelp::Form_Load() {
            SautsLigne(2);
   texte += "La présence de paramètres sur la ligne de commande empêche la mise à jour des derniers paramètres utilisés "
            "qui sont ainsi conservés tels que définis lors de la dernière utilisation \"normale\".";
-  (*this)["t"].set_text(texte);
+  t->set_text(texte);
 }
 
 }  // namespace clean

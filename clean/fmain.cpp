@@ -13,12 +13,6 @@
 
 namespace clean {
 
-int64_t TotalOctets = 0;
-int32_t TotalFichiers = 0;
-bool DemandeAnnulation = false;
-bool DemandeArret = false;
-bool DemandePause = false;
-
 namespace {
 
 using forms::Control;
@@ -81,140 +75,147 @@ FMain::FMain() : forms::Form("F_Main") {
   move(0, 0, 7455, kHauteurFenetre);
 
   // Panels, back to front: pExec, pSaisie, basic.
-  Control& pExec = Ajoute(*this, Kind::PictureBox, "pExec", nullptr, 0, 4200, 7455, 3855);
-  pExec.set_border(false);
-  pExec.set_visible(false);
-  Control& pSaisie = Ajoute(*this, Kind::PictureBox, "pSaisie", nullptr, 0, 4200, 7455, 3855);
-  pSaisie.set_border(false);
-  Control& basic = Ajoute(*this, Kind::PictureBox, "basic", nullptr, 0, 8280, 7455, 3975);
-  basic.set_border(false);
+  pExec = &Ajoute(*this, Kind::PictureBox, "pExec", nullptr, 0, 4200, 7455, 3855);
+  pExec->set_border(false);
+  pExec->set_visible(false);
+  pSaisie = &Ajoute(*this, Kind::PictureBox, "pSaisie", nullptr, 0, 4200, 7455, 3855);
+  pSaisie->set_border(false);
+  basic = &Ajoute(*this, Kind::PictureBox, "basic", nullptr, 0, 8280, 7455, 3975);
+  basic->set_border(false);
 
   // pExec: the running census, the review and the failures.
-  Ajoute(*this, Kind::Label, "eExec", &pExec, 0, 0, 6495, 375, "Fichiers à supprimer");
-  Ajoute(*this, Kind::CommandButton, "bAuto", &pExec, 6600, 0, 735, 255, "Auto");
-  Control& lDel = Ajoute(*this, Kind::ListBox, "lDel", &pExec, 120, 360, 7215, 2790);
-  lDel.set_multi_select(forms::MultiSelect::None);
-  Ajoute(*this, Kind::Label, "eTaille", &pExec, 120, 3480, 2775, 375, "0 bytes");
-  Ajoute(*this, Kind::Label, "ETotal", &pExec, 1920, 3480, 1455, 375, "0 fichiers");
-  Ajoute(*this, Kind::CommandButton, "bAnn", &pExec, 3360, 3360, 1335, 375, "Annuler");
-  Ajoute(*this, Kind::CommandButton, "bConserver", &pExec, 4680, 3360, 1335, 375, "Conserver");
-  Ajoute(*this, Kind::CommandButton, "bsto", &pExec, 4680, 3360, 1335, 375, "Stopper");
-  Ajoute(*this, Kind::CommandButton, "bPau", &pExec, 6000, 3360, 1335, 375, "Pause");
-  Ajoute(*this, Kind::CommandButton, "BQuitter", &pExec, 6000, 3360, 1335, 375, "Quitter").set_visible(false);
-  Control& bEffacer = Ajoute(*this, Kind::CommandButton, "bEffacer", &pExec, 6000, 3360, 1335, 375, "Effacer  ");
-  bEffacer.set_font_bold(true);
-  bEffacer.set_visible(false);
-  Ajoute(*this, Kind::CheckBox, "Poubel2", &pExec, 7080, 3480, 180, 195).set_visible(false);
+  eExec = &Ajoute(*this, Kind::Label, "eExec", pExec, 0, 0, 6495, 375, "Fichiers à supprimer");
+  bAuto = &Ajoute(*this, Kind::CommandButton, "bAuto", pExec, 6600, 0, 735, 255, "Auto");
+  lDel = &Ajoute(*this, Kind::ListBox, "lDel", pExec, 120, 360, 7215, 2790);
+  lDel->set_multi_select(forms::MultiSelect::None);
+  eTaille = &Ajoute(*this, Kind::Label, "eTaille", pExec, 120, 3480, 2775, 375, "0 bytes");
+  ETotal = &Ajoute(*this, Kind::Label, "ETotal", pExec, 1920, 3480, 1455, 375, "0 fichiers");
+  bAnn = &Ajoute(*this, Kind::CommandButton, "bAnn", pExec, 3360, 3360, 1335, 375, "Annuler");
+  bConserver = &Ajoute(*this, Kind::CommandButton, "bConserver", pExec, 4680, 3360, 1335, 375, "Conserver");
+  bsto = &Ajoute(*this, Kind::CommandButton, "bsto", pExec, 4680, 3360, 1335, 375, "Stopper");
+  bPau = &Ajoute(*this, Kind::CommandButton, "bPau", pExec, 6000, 3360, 1335, 375, "Pause");
+  BQuitter = &Ajoute(*this, Kind::CommandButton, "BQuitter", pExec, 6000, 3360, 1335, 375, "Quitter");
+  BQuitter->set_visible(false);
+  bEffacer = &Ajoute(*this, Kind::CommandButton, "bEffacer", pExec, 6000, 3360, 1335, 375, "Effacer  ");
+  bEffacer->set_font_bold(true);
+  bEffacer->set_visible(false);
+  Poubel2 = &Ajoute(*this, Kind::CheckBox, "Poubel2", pExec, 7080, 3480, 180, 195);
+  Poubel2->set_visible(false);
 
   // pSaisie: drives, extensions and options of the full mode.
-  Control& fUnites = Ajoute(*this, Kind::Frame, "fUnités", &pSaisie, 120, 120, 1335, 3735, "Unités à traiter");
-  Control& lUnites = Ajoute(*this, Kind::ListBox, "lUnités", &fUnites, 240, 360, 855, 2985);
-  lUnites.set_sorted(true);
-  lUnites.set_multi_select(forms::MultiSelect::Simple);
-  Ajoute(*this, Kind::CommandButton, "bLocal", &fUnites, 240, 3360, 855, 255, "Local");
-  Control& fExt = Ajoute(*this, Kind::Frame, "fExt", &pSaisie, 1560, 120, 1935, 3735, "Extensions temporaires");
-  Control& lExt = Ajoute(*this, Kind::ListBox, "lExt", &fExt, 240, 360, 1455, 3180);
-  lExt.set_sorted(true);
-  lExt.set_multi_select(forms::MultiSelect::Simple);
-  Control& z0 = Ajoute(*this, Kind::Label, "z", &pSaisie, 3600, 120, 3735, 855,
+  Control& fUnites = Ajoute(*this, Kind::Frame, "fUnités", pSaisie, 120, 120, 1335, 3735, "Unités à traiter");
+  lUnites = &Ajoute(*this, Kind::ListBox, "lUnités", &fUnites, 240, 360, 855, 2985);
+  lUnites->set_sorted(true);
+  lUnites->set_multi_select(forms::MultiSelect::Simple);
+  bLocal = &Ajoute(*this, Kind::CommandButton, "bLocal", &fUnites, 240, 3360, 855, 255, "Local");
+  Control& fExt = Ajoute(*this, Kind::Frame, "fExt", pSaisie, 1560, 120, 1935, 3735, "Extensions temporaires");
+  lExt = &Ajoute(*this, Kind::ListBox, "lExt", &fExt, 240, 360, 1455, 3180);
+  lExt->set_sorted(true);
+  lExt->set_multi_select(forms::MultiSelect::Simple);
+  Control& z0 = Ajoute(*this, Kind::Label, "z", pSaisie, 3600, 120, 3735, 855,
                        "Ce programme efface les fichiers temporaires (extensions sélectionnées ou dossiers cochés) sur "
                        "les unités sélectionnées.",
                        0);
   z0.set_alignment(forms::Alignment::Center);
   z0.set_font_bold(true);
-  Ajoute(*this, Kind::CommandButton, "bGo", &pSaisie, 4080, 960, 1215, 375, "Recenser").set_font_bold(true);
-  Ajoute(*this, Kind::CommandButton, "bSos", &pSaisie, 5520, 960, 735, 255, "Aide");
-  Ajoute(*this, Kind::CommandButton, "Command4", &pSaisie, 6360, 960, 735, 255, "Base");
-  Ajoute(*this, Kind::CheckBox, "CleanIE", &pSaisie, 3720, 1440, 3615, 375, "Vider le dossier Fichiers Internet temporaires");
-  Ajoute(*this, Kind::CheckBox, "CleanTP", &pSaisie, 3720, 1740, 3135, 375, "Vider le dossier temp");
-  Ajoute(*this, Kind::CheckBox, "CleanVir", &pSaisie, 3720, 2040, 3615, 375, "Effacer les virus en quarantaine");
-  Control& cleanSym = Ajoute(*this, Kind::CheckBox, "CleanSym", &pSaisie, 3720, 2340, 3255, 375, "Efface symantec");
-  cleanSym.set_visible(false);
-  cleanSym.set_value(forms::vbChecked);
-  Ajoute(*this, Kind::Label, "lblinfo", &pSaisie, 3600, 2760, 3615, 615);
-  Ajoute(*this, Kind::CheckBox, "poubel", &pSaisie, 3720, 3480, 3375, 255, kCorbeilleOui).set_value(forms::vbChecked);
+  bGo = &Ajoute(*this, Kind::CommandButton, "bGo", pSaisie, 4080, 960, 1215, 375, "Recenser");
+  bGo->set_font_bold(true);
+  Control& bSos = Ajoute(*this, Kind::CommandButton, "bSos", pSaisie, 5520, 960, 735, 255, "Aide");
+  Control& command4 = Ajoute(*this, Kind::CommandButton, "Command4", pSaisie, 6360, 960, 735, 255, "Base");
+  CleanIE = &Ajoute(*this, Kind::CheckBox, "CleanIE", pSaisie, 3720, 1440, 3615, 375, "Vider le dossier Fichiers Internet temporaires");
+  CleanTP = &Ajoute(*this, Kind::CheckBox, "CleanTP", pSaisie, 3720, 1740, 3135, 375, "Vider le dossier temp");
+  CleanVir = &Ajoute(*this, Kind::CheckBox, "CleanVir", pSaisie, 3720, 2040, 3615, 375, "Effacer les virus en quarantaine");
+  CleanSym = &Ajoute(*this, Kind::CheckBox, "CleanSym", pSaisie, 3720, 2340, 3255, 375, "Efface symantec");
+  CleanSym->set_visible(false);
+  CleanSym->set_value(forms::vbChecked);
+  lblinfo = &Ajoute(*this, Kind::Label, "lblinfo", pSaisie, 3600, 2760, 3615, 615);
+  poubel = &Ajoute(*this, Kind::CheckBox, "poubel", pSaisie, 3720, 3480, 3375, 255, kCorbeilleOui);
+  poubel->set_value(forms::vbChecked);
 
   // basic: the simple mode, in front of the others.
   auto etiquette = [&](const char* name, int l, int t, int w, int h, const std::string& caption) -> Control& {
-    Control& c = Ajoute(*this, Kind::Label, name, &basic, l, t, w, h, caption);
+    Control& c = Ajoute(*this, Kind::Label, name, basic, l, t, w, h, caption);
     c.set_transparent(true);
     return c;
   };
   auto caseGrise = [&](const char* name, int l, int t, int w, int h, const std::string& caption, int valeur) -> Control& {
-    Control& c = Ajoute(*this, Kind::CheckBox, name, &basic, l, t, w, h, caption);
+    Control& c = Ajoute(*this, Kind::CheckBox, name, basic, l, t, w, h, caption);
     c.set_backcolor(kGrisClair);
     c.set_value(valeur);
     return c;
   };
   auto bouton = [&](const char* name, int l, int t, int w, int h, const std::string& caption) -> Control& {
-    Control& c = Ajoute(*this, Kind::CommandButton, name, &basic, l, t, w, h, caption);
+    Control& c = Ajoute(*this, Kind::CommandButton, name, basic, l, t, w, h, caption);
     c.set_backcolor(kGrisClair);
     c.set_graphical(true);
     return c;
   };
   etiquette("Label1", 240, 240, 6855, 495,
             "Efface les fichiers Internet Temporaires, les fichiers temp du répertoire Temp, le cache Internet");
-  caseGrise("Check4", 240, 720, 3615, 255, "Vider le dossier Fichiers Internet temporaires", forms::vbChecked);
-  caseGrise("Check5", 3840, 720, 3375, 255, kCorbeilleOui, forms::vbChecked);
-  caseGrise("Check2", 240, 960, 3615, 255, "Effacer les virus en quarantaine", forms::vbChecked);
-  caseGrise("Check1", 3840, 960, 3375, 255, "Efface symantec", forms::vbUnchecked).set_visible(false);
-  caseGrise("Check3", 240, 1200, 6975, 255, "Vider le dossier temp", forms::vbChecked);
-  etiquette("eExec1", 360, 2640, 6375, 375, "Fichiers supprimés").set_visible(false);
-  etiquette("eTaille1", 360, 3480, 2775, 255, "Cliquez sur effacer pour nettoyer le pc");
-  etiquette("eTotal1", 1680, 3480, 1455, 255, "0 fichiers").set_visible(false);
-  bouton("Command1", 3330, 3360, 1335, 375, "Effacer").set_default(true);
-  bouton("Command2", 4670, 3360, 1335, 375, "Avancés");
-  bouton("Command3", 6000, 3360, 1335, 375, "Quitter").set_cancel(true);
+  Check4 = &caseGrise("Check4", 240, 720, 3615, 255, "Vider le dossier Fichiers Internet temporaires", forms::vbChecked);
+  Check5 = &caseGrise("Check5", 3840, 720, 3375, 255, kCorbeilleOui, forms::vbChecked);
+  Check2 = &caseGrise("Check2", 240, 960, 3615, 255, "Effacer les virus en quarantaine", forms::vbChecked);
+  Check1 = &caseGrise("Check1", 3840, 960, 3375, 255, "Efface symantec", forms::vbUnchecked);
+  Check1->set_visible(false);
+  Check3 = &caseGrise("Check3", 240, 1200, 6975, 255, "Vider le dossier temp", forms::vbChecked);
+  eExec1 = &etiquette("eExec1", 360, 2640, 6375, 375, "Fichiers supprimés");
+  eExec1->set_visible(false);
+  eTaille1 = &etiquette("eTaille1", 360, 3480, 2775, 255, "Cliquez sur effacer pour nettoyer le pc");
+  eTotal1 = &etiquette("eTotal1", 1680, 3480, 1455, 255, "0 fichiers");
+  eTotal1->set_visible(false);
+  Control& command1 = bouton("Command1", 3330, 3360, 1335, 375, "Effacer");
+  command1.set_default(true);
+  Control& command2 = bouton("Command2", 4670, 3360, 1335, 375, "Avancés");
+  Control& command3 = bouton("Command3", 6000, 3360, 1335, 375, "Quitter");
+  command3.set_cancel(true);
 
   // Handlers.
   on_load = [this] { Form_Load(); };
   on_unload = [this](int& cancel) { Form_Unload(cancel); };
-  auto clic = [this](const char* name, void (FMain::*handler)()) {
-    (*this)[name].on_click = [this, handler] { (this->*handler)(); };
-  };
-  clic("bGo", &FMain::bGo_Click);
-  clic("bEffacer", &FMain::bEffacer_Click);
-  clic("bConserver", &FMain::bConserver_Click);
-  clic("Command1", &FMain::Command1_Click);
-  clic("bLocal", &FMain::bLocal_Click);
-  clic("bAnn", &FMain::bAnn_Click);
-  clic("bsto", &FMain::bsto_Click);
-  clic("bPau", &FMain::bPau_Click);
-  clic("bAuto", &FMain::bAuto_Click);
-  clic("Command2", &FMain::Command2_Click);
-  clic("Command3", &FMain::Command3_Click);
-  clic("Command4", &FMain::Command4_Click);
-  clic("BQuitter", &FMain::BQuitter_Click);
-  clic("bSos", &FMain::bSos_Click);
-  clic("lUnités", &FMain::Listes_Click);
-  clic("lExt", &FMain::Listes_Click);
-  clic("lDel", &FMain::lDel_Click);
-  lDel.on_dbl_click = [this] { lDel_DblClick(); };
-  pExec.on_mouse_move = [this] {
+  auto clic = [this](Control& c, void (FMain::*handler)()) { c.on_click = [this, handler] { (this->*handler)(); }; };
+  clic(*bGo, &FMain::bGo_Click);
+  clic(*bEffacer, &FMain::bEffacer_Click);
+  clic(*bConserver, &FMain::bConserver_Click);
+  clic(command1, &FMain::Command1_Click);
+  clic(*bLocal, &FMain::bLocal_Click);
+  clic(*bAnn, &FMain::bAnn_Click);
+  clic(*bsto, &FMain::bsto_Click);
+  clic(*bPau, &FMain::bPau_Click);
+  clic(*bAuto, &FMain::bAuto_Click);
+  clic(command2, &FMain::Command2_Click);
+  clic(command3, &FMain::Command3_Click);
+  clic(command4, &FMain::Command4_Click);
+  clic(*BQuitter, &FMain::BQuitter_Click);
+  clic(bSos, &FMain::bSos_Click);
+  clic(*lUnites, &FMain::Listes_Click);
+  clic(*lExt, &FMain::Listes_Click);
+  clic(*lDel, &FMain::lDel_Click);
+  lDel->on_dbl_click = [this] { lDel_DblClick(); };
+  pExec->on_mouse_move = [this] {
     if (EnCours) set_mouse_pointer(forms::vbHourglass);
   };
-  (*this)["bAnn"].on_mouse_move = [this] { set_mouse_pointer(forms::vbDefault); };
-  (*this)["bAuto"].on_mouse_move = [this] { set_mouse_pointer(forms::vbDefault); };
+  bAnn->on_mouse_move = [this] { set_mouse_pointer(forms::vbDefault); };
+  bAuto->on_mouse_move = [this] { set_mouse_pointer(forms::vbDefault); };
 
   struct Jumelles {
-    const char* a;
-    const char* b;
+    Control* a;
+    Control* b;
     bool FMain::*option;
     const char* avis;
   };
-  static const Jumelles jumelles[] = {
-      {"CleanIE", "Check4", &FMain::OptionIE, kAvisIE},
-      {"CleanTP", "Check3", &FMain::OptionTemp, kAvisTemp},
-      {"CleanVir", "Check2", &FMain::OptionQuarantaine, kAvisVirus},
-      {"CleanSym", "Check1", &FMain::OptionSymantec, kAvisSymantec},
+  const Jumelles jumelles[] = {
+      {CleanIE, Check4, &FMain::OptionIE, kAvisIE},
+      {CleanTP, Check3, &FMain::OptionTemp, kAvisTemp},
+      {CleanVir, Check2, &FMain::OptionQuarantaine, kAvisVirus},
+      {CleanSym, Check1, &FMain::OptionSymantec, kAvisSymantec},
   };
   for (const Jumelles& j : jumelles) {
-    (*this)[j.a].on_click = [this, j] { OptionChange(j.a, j.b, j.option, j.avis); };
-    (*this)[j.b].on_click = [this, j] { OptionChange(j.b, j.a, j.option, j.avis); };
+    j.a->on_click = [this, j] { OptionChange(*j.a, *j.b, j.option, j.avis); };
+    j.b->on_click = [this, j] { OptionChange(*j.b, *j.a, j.option, j.avis); };
   }
-  (*this)["poubel"].on_click = [this] { CorbeilleChange("poubel", "Check5"); };
-  (*this)["Check5"].on_click = [this] { CorbeilleChange("Check5", "poubel"); };
-  (*this)["Poubel2"].on_click = [this] { Poubel2_Click(); };
+  poubel->on_click = [this] { CorbeilleChange(*poubel, *Check5); };
+  Check5->on_click = [this] { CorbeilleChange(*Check5, *poubel); };
+  Poubel2->on_click = [this] { Poubel2_Click(); };
 
   vars = [this] {
     return forms::Vars{
@@ -225,39 +226,37 @@ FMain::FMain() : forms::Form("F_Main") {
         {"OptionCorbeille", OptionCorbeille},
         {"Auto", Auto},
         {"EnCours", EnCours},
-        {"TotalOctets", static_cast<long long>(TotalOctets)},
-        {"TotalFichiers", static_cast<long long>(TotalFichiers)},
-        {"DemandeAnnulation", DemandeAnnulation},
-        {"DemandeArret", DemandeArret},
-        {"DemandePause", DemandePause},
+        {"TotalOctets", static_cast<long long>(Etat.TotalOctets)},
+        {"TotalFichiers", static_cast<long long>(Etat.TotalFichiers)},
+        {"DemandeAnnulation", Etat.DemandeAnnulation},
+        {"DemandeArret", Etat.DemandeArret},
+        {"DemandePause", Etat.DemandePause},
     };
   };
 }
 
-void FMain::OptionChange(const char* boite, const char* jumelle, bool FMain::*option, const char* avis) {
-  Control& b = (*this)[boite];
+void FMain::OptionChange(Control& b, Control& jumelle, bool FMain::*option, const char* avis) {
   this->*option = b.checked();
-  (*this)["lblinfo"].set_caption(b.checked() ? avis : "");
-  (*this)[jumelle].set_value(b.value());
+  lblinfo->set_caption(b.checked() ? avis : "");
+  jumelle.set_value(b.value());
 }
 
-void FMain::CorbeilleChange(const char* boite, const char* jumelle) {
-  Control& b = (*this)[boite];
+void FMain::CorbeilleChange(Control& b, Control& jumelle) {
   const bool coche = b.checked();
   OptionCorbeille = coche;
-  (*this)["Poubel2"].set_value(b.value());
-  (*this)[jumelle].set_value(b.value());
-  (*this)["poubel"].set_caption(coche ? kCorbeilleOui : kCorbeilleNon);
-  (*this)["Check5"].set_caption(coche ? kCorbeilleOui : kCorbeilleNon);
+  Poubel2->set_value(b.value());
+  jumelle.set_value(b.value());
+  poubel->set_caption(coche ? kCorbeilleOui : kCorbeilleNon);
+  Check5->set_caption(coche ? kCorbeilleOui : kCorbeilleNon);
   // Last, so that the caption set by Poubel2's own handler does not stay.
-  (*this)["bEffacer"].set_caption(coche ? "Corbeille  " : "Effacer ");
+  bEffacer->set_caption(coche ? "Corbeille  " : "Effacer ");
 }
 
 void FMain::Poubel2_Click() {
-  const bool coche = (*this)["Poubel2"].checked();
+  const bool coche = Poubel2->checked();
   OptionCorbeille = coche;
-  (*this)["poubel"].set_value(coche ? forms::vbChecked : forms::vbUnchecked);
-  (*this)["bEffacer"].set_caption(coche ? "Corbeille  " : "Effacer  ");
+  poubel->set_value(coche ? forms::vbChecked : forms::vbUnchecked);
+  bEffacer->set_caption(coche ? "Corbeille  " : "Effacer  ");
 }
 
 void FMain::Form_Load() {
@@ -274,18 +273,17 @@ void FMain::Form_Load() {
 
   FormeCentre(*this, 3);
   set_caption(VersionTexte() + " Suppression des fichiers temporaires");
-  (*this)["pSaisie"].move(0, 0);
-  (*this)["pExec"].move(0, 0);
+  pSaisie->move(0, 0);
+  pExec->move(0, 0);
 
   // Drives: floppies, hard disks and network drives that can be listed.
-  Control& lUnites = (*this)["lUnités"];
   const char racineHote = platform::host_root_drive();
   for (char lettre = 'A'; lettre <= 'Z'; ++lettre) {
     if (lettre == racineHote) continue;  // the host's own root is never offered for cleaning
     const std::string l(1, lettre);
     if (!LecteurPret(l)) continue;
     const std::string type = LecteurType(l);
-    if (!type.empty() && (type[0] == '2' || type[0] == '3' || type[0] == '4')) lUnites.add_item(l + ":");
+    if (!type.empty() && (type[0] == '2' || type[0] == '3' || type[0] == '4')) lUnites->add_item(l + ":");
   }
 
   std::string jeton;
@@ -293,11 +291,11 @@ void FMain::Form_Load() {
   UnitesMemorisees = !unites.empty();
   if (UnitesMemorisees) {
     while (JetonLit(unites, jeton)) {
-      const int i = ListeCherche(lUnites, jeton);
-      if (i >= 0) lUnites.set_selected(i, true);
+      const int i = ListeCherche(*lUnites, jeton);
+      if (i >= 0) lUnites->set_selected(i, true);
     }
   } else {
-    for (int i = 0; i < lUnites.list_count(); ++i) lUnites.set_selected(i, true);
+    for (int i = 0; i < lUnites->list_count(); ++i) lUnites->set_selected(i, true);
   }
 
   std::string interdites = ReglageLit("Extensions interdites").texte();
@@ -308,19 +306,18 @@ void FMain::Form_Load() {
   if (interdites.front() != ',') interdites.insert(0, ",");
   if (interdites.back() != ',') interdites += ',';
 
-  Control& lExt = (*this)["lExt"];
   std::string extensions = ReglageLit("Extensions").texte();
   if (extensions.empty()) extensions = kExtensionsDefaut;
   while (JetonLit(extensions, jeton)) {
     const std::string e = platform::trim(jeton);
     if (e.empty()) continue;
-    if (interdites.find("," + platform::ansi_upper(e) + ",") == std::string::npos) lExt.add_item(e);
+    if (interdites.find("," + platform::ansi_upper(e) + ",") == std::string::npos) lExt->add_item(e);
   }
   std::string selection = ReglageLit("Extensions sélectionnées").texte();
   if (selection.empty()) selection = kExtensionsSelectionneesDefaut;
   while (JetonLit(selection, jeton)) {
-    const int i = ListeCherche(lExt, jeton);
-    if (i >= 0) lExt.set_selected(i, true);
+    const int i = ListeCherche(*lExt, jeton);
+    if (i >= 0) lExt->set_selected(i, true);
   }
 
   // An unfinished Windows update: the assistant removes wininit.ini at its next start.
@@ -342,41 +339,41 @@ void FMain::Form_Load() {
   const std::string haut = platform::ansi_upper(Commande);
   if (Commande.empty() || haut.starts_with("/SYM")) {
     if (!Commande.empty()) {
-      (*this)["lblinfo"].set_caption(kAvisSymantec);
-      (*this)["CleanSym"].set_visible(true);
-      (*this)["Check1"].set_visible(true);
-      (*this)["Check1"].set_value(forms::vbChecked);
+      lblinfo->set_caption(kAvisSymantec);
+      CleanSym->set_visible(true);
+      Check1->set_visible(true);
+      Check1->set_value(forms::vbChecked);
       OptionSymantec = true;
     }
-    (*this)["bLocal"].press();
-    (*this)["bAuto"].set_caption("Auto");
-    (*this)["basic"].set_visible(true);
-    (*this)["basic"].set_top(0);
+    bLocal->press();
+    bAuto->set_caption("Auto");
+    basic->set_visible(true);
+    basic->set_top(0);
   } else {
     if (haut.starts_with("/AUTO")) {
       if (haut != "/AUTO")
         forms::MsgBox("La présence du paramètre /AUTO fait ignorer les autres paramètres.",
                       forms::vbExclamation | forms::vbOKOnly, VersionTexte() + " Avertissement !");
-      if (!UnitesMemorisees) (*this)["bLocal"].press();
+      if (!UnitesMemorisees) bLocal->press();
     } else if (haut.starts_with("/TAVELO")) {
-      if (!UnitesMemorisees) (*this)["bLocal"].press();
+      if (!UnitesMemorisees) bLocal->press();
       for (const char* e : {"bak", "log", "wbk"}) {
-        const int i = ListeCherche(lExt, e);
-        if (i >= 0) lExt.set_selected(i, false);
+        const int i = ListeCherche(*lExt, e);
+        if (i >= 0) lExt->set_selected(i, false);
       }
       OptionIE = OptionTemp = OptionQuarantaine = true;
-      (*this)["CleanIE"].set_value(forms::vbChecked);
-      (*this)["CleanTP"].set_value(forms::vbChecked);
-      (*this)["CleanVir"].set_value(forms::vbChecked);
+      CleanIE->set_value(forms::vbChecked);
+      CleanTP->set_value(forms::vbChecked);
+      CleanVir->set_value(forms::vbChecked);
       OptionCorbeille = false;
-      (*this)["poubel"].set_value(forms::vbUnchecked);
-      (*this)["Poubel2"].set_value(forms::vbUnchecked);
+      poubel->set_value(forms::vbUnchecked);
+      Poubel2->set_value(forms::vbUnchecked);
     } else {
       ParametresApplique();
     }
     // Unattended: only the strip with the current folder and "Manuel" stays in view.
     set_height(HauteurBandeau());
-    (*this)["bAuto"].set_caption("Manuel");
+    bAuto->set_caption("Manuel");
     Auto = true;
     show();
     // Runs even when "Recenser" is disabled: with nothing selected the census lists
@@ -385,14 +382,12 @@ void FMain::Form_Load() {
   }
 
   OptionIE = OptionTemp = OptionQuarantaine = true;
-  (*this)["CleanIE"].set_value(forms::vbChecked);
-  (*this)["CleanTP"].set_value(forms::vbChecked);
-  (*this)["CleanVir"].set_value(forms::vbChecked);
+  CleanIE->set_value(forms::vbChecked);
+  CleanTP->set_value(forms::vbChecked);
+  CleanVir->set_value(forms::vbChecked);
 }
 
 void FMain::ParametresApplique() {
-  Control& lUnites = (*this)["lUnités"];
-  Control& lExt = (*this)["lExt"];
   std::string reste = Commande;
   while (!reste.empty()) {
     const std::string parametre = JetonSuivant(reste, " ");
@@ -407,26 +402,26 @@ void FMain::ParametresApplique() {
     }
     if (tete == "/U:") {
       if (suite.empty()) {
-        (*this)["bLocal"].press();
+        bLocal->press();
         continue;
       }
-      for (int i = 0; i < lUnites.list_count(); ++i) lUnites.set_selected(i, false);
+      for (int i = 0; i < lUnites->list_count(); ++i) lUnites->set_selected(i, false);
       for (const std::string& e : elements) {
-        const int i = ListeCherche(lUnites, platform::ansi_upper(platform::trim(e)) + ":");
-        if (i >= 0) lUnites.set_selected(i, true);
+        const int i = ListeCherche(*lUnites, platform::ansi_upper(platform::trim(e)) + ":");
+        if (i >= 0) lUnites->set_selected(i, true);
       }
     } else if (tete == "/E:") {
       if (suite.empty()) {
-        for (int i = 0; i < lExt.list_count(); ++i) lExt.set_selected(i, true);
+        for (int i = 0; i < lExt->list_count(); ++i) lExt->set_selected(i, true);
         continue;
       }
-      for (int i = 0; i < lExt.list_count(); ++i) lExt.set_selected(i, false);
+      for (int i = 0; i < lExt->list_count(); ++i) lExt->set_selected(i, false);
       for (const std::string& e : elements) {
         const std::string x = platform::trim(e);
         if (x.empty()) continue;
-        int i = ListeCherche(lExt, x);
-        if (i < 0) i = lExt.add_item(x);
-        lExt.set_selected(i, true);
+        int i = ListeCherche(*lExt, x);
+        if (i < 0) i = lExt->add_item(x);
+        lExt->set_selected(i, true);
       }
     } else {
       forms::MsgBox("Je ne comprend pas le paramètre \"" + parametre + "\" !" + SautsLigne(2) + "Arrêt du programme." +
@@ -443,35 +438,34 @@ void FMain::Form_Unload(int& cancel) {
   (void)cancel;
   const int64_t nettoyes = ParamLit("Nettoyés", Valeur("Clean"), Valeur(true)).entier();
   RegistreEcrit(platform::RegRoot::LocalMachine, "Software\\Quelvo\\Clean\\", "Nettoyés",
-                CompteurTexte(nettoyes + TotalFichiers));
+                CompteurTexte(nettoyes + Etat.TotalFichiers));
   if (Commande.empty()) {
-    ReglageEcrit("Unités sélectionnées", ListeTexte((*this)["lUnités"], true));
-    ReglageEcrit("Extensions", ListeTexte((*this)["lExt"], false));
-    ReglageEcrit("Extensions sélectionnées", ListeTexte((*this)["lExt"], true));
+    ReglageEcrit("Unités sélectionnées", ListeTexte(*lUnites, true));
+    ReglageEcrit("Extensions", ListeTexte(*lExt, false));
+    ReglageEcrit("Extensions sélectionnées", ListeTexte(*lExt, true));
   }
   forms::End();
 }
 
 void FMain::bLocal_Click() {
-  Control& lUnites = (*this)["lUnités"];
-  for (int i = 0; i < lUnites.list_count(); ++i) lUnites.set_selected(i, LecteurType(lUnites.list(i)).starts_with("3"));
+  for (int i = 0; i < lUnites->list_count(); ++i) lUnites->set_selected(i, LecteurType(lUnites->list(i)).starts_with("3"));
 }
 
 void FMain::Listes_Click() {
-  (*this)["bGo"].set_enabled((*this)["lUnités"].selected_count() > 0 && (*this)["lExt"].selected_count() > 0);
+  bGo->set_enabled(lUnites->selected_count() > 0 && lExt->selected_count() > 0);
 }
 
 void FMain::SaisieRetour() {
-  (*this)["lDel"].clear();
-  (*this)["pExec"].set_visible(false);
-  (*this)["pSaisie"].set_visible(true);
-  (*this)["bGo"].set_default(true);
+  lDel->clear();
+  pExec->set_visible(false);
+  pSaisie->set_visible(true);
+  bGo->set_default(true);
 }
 
 void FMain::bAnn_Click() {
   if (EnCours) {
-    DemandeAnnulation = true;
-    DemandePause = false;  // a paused walk must see the request
+    Etat.DemandeAnnulation = true;
+    Etat.DemandePause = false;  // a paused walk must see the request
   } else {
     SaisieRetour();
   }
@@ -479,26 +473,26 @@ void FMain::bAnn_Click() {
 
 void FMain::bsto_Click() {
   if (EnCours) {
-    DemandeArret = true;
-    DemandePause = false;  // a paused walk must see the request
+    Etat.DemandeArret = true;
+    Etat.DemandePause = false;  // a paused walk must see the request
   } else {
     SaisieRetour();
   }
 }
 
 void FMain::bPau_Click() {
-  Control& b = (*this)["bPau"];
+  Control& b = *bPau;
   if (b.caption() == "Pause") {
     b.set_caption("Reprendre");
-    DemandePause = true;
+    Etat.DemandePause = true;
   } else {
     b.set_caption("Pause");
-    DemandePause = false;
+    Etat.DemandePause = false;
   }
 }
 
 void FMain::bAuto_Click() {
-  Control& b = (*this)["bAuto"];
+  Control& b = *bAuto;
   if (b.caption() == "Auto") {
     b.set_caption("Manuel");
     Auto = true;
@@ -507,20 +501,20 @@ void FMain::bAuto_Click() {
     b.set_caption("Auto");
     set_height(kHauteurFenetre);
     Auto = false;
-    (*this)["bAnn"].set_visible(true);
-    (*this)["bPau"].set_visible(true);
-    (*this)["bsto"].set_visible(true);
+    bAnn->set_visible(true);
+    bPau->set_visible(true);
+    bsto->set_visible(true);
   }
 }
 
 void FMain::Command2_Click() {
-  (*this)["basic"].set_visible(false);
-  (*this)["basic"].set_top(5000);
+  basic->set_visible(false);
+  basic->set_top(5000);
 }
 
 void FMain::Command4_Click() {
-  (*this)["basic"].set_visible(true);
-  (*this)["basic"].set_top(0);
+  basic->set_visible(true);
+  basic->set_top(0);
 }
 
 void FMain::Command3_Click() { unload(); }
@@ -533,21 +527,21 @@ void FMain::bSos_Click() {
 }
 
 void FMain::lDel_Click() {
-  if ((*this)["lDel"].list_index() >= 0) (*this)["bConserver"].set_enabled(true);
+  if (lDel->list_index() >= 0) bConserver->set_enabled(true);
 }
 
 void FMain::lDel_DblClick() {
   // A double click always lands on an entry; without one there is nothing to keep.
-  if ((*this)["lDel"].list_index() >= 0) (*this)["bConserver"].press();
+  if (lDel->list_index() >= 0) bConserver->press();
 }
 
 void FMain::PauseAttend() {
   set_mouse_pointer(forms::vbDefault);
-  while (DemandePause) forms::WaitEvents();
+  while (Etat.DemandePause) forms::WaitEvents();
   set_mouse_pointer(forms::vbHourglass);
 }
 
-int FMain::HauteurBandeau() { return height() - scale_height() + (*this)["lDel"].top(); }
+int FMain::HauteurBandeau() { return height() - scale_height() + lDel->top(); }
 
 int Demarre(int argc, char** argv) {
   FMain fenetre;

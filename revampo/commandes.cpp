@@ -8,6 +8,7 @@
 #include <platform/fs.h>
 #include <platform/process.h>
 #include <platform/text.h>
+#include <platform/walk.h>
 #include <platform/winpath.h>
 
 #include "ketrolib.h"
@@ -95,6 +96,33 @@ bool LienSupprime(const std::string& chemin, uint32_t attributs) {
   return platform::delete_file(chemin) || platform::remove_directory(chemin);
 }
 
+// A folder and everything in it: files as the listing reaches them, each folder once
+// everything under it was walked. Errors never stop it; they make the result false.
+class Suppression : public platform::WalkVisitor {
+ public:
+  bool resultat = true;
+
+  void unlisted(const std::string&, uint32_t) override { resultat = false; }
+
+  platform::Visit entry(const platform::WalkEntry& entree) override {
+    if (entree.name().empty() || entree.name()[0] == '.') return platform::Visit::Next;
+    const std::string chemin = entree.folder() + entree.name();
+    if (entree.is_link()) {
+      if (!LienSupprime(chemin, entree.attributes())) resultat = false;
+    } else if (entree.is_folder()) {
+      return platform::Visit::Descend;
+    } else {
+      if (!platform::set_attributes(chemin, platform::kAttrNormal)) resultat = false;
+      if (!platform::delete_file(chemin)) resultat = false;
+    }
+    return platform::Visit::Next;
+  }
+
+  void leave(const std::string& dossier) override {
+    if (!platform::remove_directory(dossier.substr(0, dossier.size() - 1))) resultat = false;
+  }
+};
+
 }  // namespace
 
 std::vector<std::string> ArgumentsDecoupe(std::string_view texte, int maximum) {
@@ -127,37 +155,16 @@ void CommandeExecute(std::string_view texte) {
 bool DossierSupprime(std::string_view dossier) {
   const std::string d = platform::WinPath(dossier).with_separator().text();
   const std::string sansBarre = d.substr(0, d.size() - 1);
-  bool resultat = true;
-  bool sansErreur = true;
   try {
     const uint32_t propre = platform::get_attributes(sansBarre);
     if (propre != platform::kInvalidAttributes && (propre & platform::kAttrReparsePoint))
       return LienSupprime(sansBarre, propre);
-
-    std::vector<std::string> dossiers;
-    platform::FindHandle recherche = platform::find_first(d + "*.*", false, /*through_links=*/false);
-    if (!recherche.valid()) sansErreur = false;
-    platform::FindData entree;
-    while (recherche.valid() && recherche.next(entree)) {
-      if (entree.name.empty() || entree.name[0] == '.') continue;
-      const std::string chemin = d + entree.name;
-      if (entree.attributes & platform::kAttrReparsePoint) {
-        if (!LienSupprime(chemin, entree.attributes)) sansErreur = false;
-      } else if (entree.attributes & platform::kAttrDirectory) {
-        dossiers.push_back(chemin);
-      } else {
-        if (!platform::set_attributes(chemin, platform::kAttrNormal)) sansErreur = false;
-        if (!platform::delete_file(chemin)) sansErreur = false;
-      }
-    }
-    if (!sansErreur) resultat = false;
-    for (const std::string& sous : dossiers)
-      if (!DossierSupprime(sous)) resultat = false;
-    if (!platform::remove_directory(sansBarre)) resultat = false;
+    Suppression suppression;
+    platform::walk_folder(d, suppression, {.with_attributes = false, .through_links = false});
+    return suppression.resultat;
   } catch (const std::exception&) {
-    resultat = false;
+    return false;
   }
-  return resultat;
 }
 
 std::string AideTexte() {

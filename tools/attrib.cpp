@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fs.h"
+#include "platform/walk.h"
 
 namespace {
 
@@ -50,33 +51,28 @@ void act(const Options& o, const std::string& path, uint32_t attrs) {
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-// The entries of one folder that match, then (with /S) the same in each subfolder.
-size_t walk(const Options& o, const std::string& folder, const std::string& pattern) {
+// The entries of each folder that match, then (with /S) the same in each subfolder.
+class Walk : public platform::WalkVisitor {
+ public:
+  Walk(const Options& o, const std::string& pattern) : o_(o), pattern_(pattern), wildcard_(has_wildcard(pattern)) {}
   size_t count = 0;
-  std::vector<std::string> subfolders;
-  {
-    platform::FindHandle h = platform::find_first(folder + "\\" + pattern);
-    platform::FindData d;
-    while (h.valid() && h.next(d)) {
-      if (d.name == "." || d.name == "..") continue;
-      const bool dir = d.attributes & platform::kAttrDirectory;
-      if (dir && !o.folders && has_wildcard(pattern)) continue;
-      act(o, folder + "\\" + d.name, d.attributes);
+
+  platform::Visit entry(const platform::WalkEntry& e) override {
+    if (e.name() == "." || e.name() == "..") return platform::Visit::Next;
+    const bool dir = e.attributes() & platform::kAttrDirectory;
+    if (platform::name_matches(pattern_, e.name()) && !(dir && !o_.folders && wildcard_)) {
+      act(o_, e.folder() + e.name(), e.attributes());
       ++count;
     }
+    // Links are entries, never folders to enter: the walk sees to that.
+    return o_.recurse ? platform::Visit::Descend : platform::Visit::Next;
   }
-  if (!o.recurse) return count;
-  platform::FindHandle h = platform::find_first(folder + "\\*");
-  platform::FindData d;
-  while (h.valid() && h.next(d)) {
-    if (d.name == "." || d.name == "..") continue;
-    // Links are entries, never folders to enter.
-    if ((d.attributes & platform::kAttrDirectory) && !(d.attributes & platform::kAttrReparsePoint))
-      subfolders.push_back(folder + "\\" + d.name);
-  }
-  for (const auto& sub : subfolders) count += walk(o, sub, pattern);
-  return count;
-}
+
+ private:
+  const Options& o_;
+  const std::string pattern_;
+  const bool wildcard_;
+};
 
 }  // namespace
 
@@ -118,7 +114,9 @@ int main(int argc, char** argv) {
   std::string folder = slash == std::string::npos ? path.substr(0, 2) : path.substr(0, slash);
   const size_t name_at = slash == std::string::npos ? 2 : slash + 1;
   const std::string pattern = name_at < path.size() ? path.substr(name_at) : std::string(1, '*');
-  if (walk(o, folder, pattern) == 0) {
+  Walk w(o, pattern);
+  platform::walk_folder(folder, w, {.with_attributes = true, .through_links = true});
+  if (w.count == 0) {
     std::printf("Fichier introuvable - %s\n", path.c_str());
     return 1;
   }

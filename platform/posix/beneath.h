@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "platform/fs.h"
 
 namespace platform::host {
 
@@ -61,6 +62,19 @@ std::optional<Site> open_host_site(const std::filesystem::path& path, uint32_t* 
 // A folder opened beneath a drive's root without passing through a link (the folder
 // itself included): walks that delete list it through this descriptor.
 UniqueFd open_folder(const detail::WindowsPath& path, uint32_t* error);
+
+// A folder opened to be listed, as find-first and the walk reach it: as a read (its path
+// may pass through links) or as a change (open_folder). Errors as find-first gives them.
+struct Listing {
+  UniqueFd fd;
+  std::filesystem::path path;  // host path
+};
+std::optional<Listing> open_listing(const detail::WindowsPath& folder, bool through_links, uint32_t* error);
+
+// An entry of a listing described from its type in the listing (`type` a dirent d_type):
+// a folder, a file or a link, with no call per entry; with_attributes reads the stored
+// attributes, size and time.
+void describe_entry(FindData& out, const std::filesystem::path& full, unsigned char type, bool with_attributes);
 
 // The names in `folder` but "." and "..", listed from its start on a descriptor of its
 // own; nothing when it cannot be listed.

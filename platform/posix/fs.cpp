@@ -400,6 +400,46 @@ std::optional<uint64_t> get_file_size(std::string_view path) {
 
 // ---- find ----
 
+namespace host {
+
+void describe_entry(FindData& out, const fs::path& full, unsigned char type, bool with_attributes) {
+  if (with_attributes) {
+    struct stat st;
+    if (::lstat(full.c_str(), &st) == 0) {
+      out.attributes = attributes_of(full, st);
+      out.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+      out.write_time = filetime_of(st);
+      return;
+    }
+  }
+  // The census path: the entry type from the listing itself, no call per entry.
+  if (type == DT_UNKNOWN) {
+    struct stat st;
+    if (::lstat(full.c_str(), &st) == 0)
+      type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+  }
+  out.attributes = type == DT_LNK ? link_attributes(full) : type == DT_DIR ? kAttrDirectory : kAttrArchive;
+}
+
+std::optional<Listing> open_listing(const detail::WindowsPath& folder, bool through_links, uint32_t* error) {
+  std::optional<fs::path> path = resolve_parsed(folder, error);
+  if (!path) return std::nullopt;
+  UniqueFd fd;
+  if (through_links) {
+    fd = UniqueFd(::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+      if (error) *error = errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound;
+      return std::nullopt;
+    }
+  } else {
+    fd = open_folder(folder, error);
+    if (!fd.valid()) return std::nullopt;
+  }
+  return Listing{std::move(fd), std::move(*path)};
+}
+
+}  // namespace host
+
 struct FindHandle::Impl {
   DIR* dir = nullptr;
   fs::path folder;
@@ -413,24 +453,7 @@ struct FindHandle::Impl {
     if (dir) ::closedir(dir);
   }
 
-  void fill(FindData& out, const fs::path& full, unsigned char type) {
-    if (with_sizes) {
-      struct stat st;
-      if (::lstat(full.c_str(), &st) == 0) {
-        out.attributes = attributes_of(full, st);
-        out.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-        out.write_time = filetime_of(st);
-        return;
-      }
-    }
-    // The census path: the entry type from the listing itself, no call per entry.
-    if (type == DT_UNKNOWN) {
-      struct stat st;
-      if (::lstat(full.c_str(), &st) == 0)
-        type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
-    }
-    out.attributes = type == DT_LNK ? link_attributes(full) : type == DT_DIR ? kAttrDirectory : kAttrArchive;
-  }
+  void fill(FindData& out, const fs::path& full, unsigned char type) { host::describe_entry(out, full, type, with_sizes); }
 
   bool advance(FindData& out) {
     while (dots < 2) {
@@ -498,26 +521,19 @@ FindHandle find_first(std::string_view pattern, bool with_sizes, bool through_li
   const std::string name_pattern = wp->components.back();
   wp->components.pop_back();
   const bool at_root = wp->components.empty();
-  const auto folder = resolve_parsed(*wp, &error);
+  std::optional<host::Listing> folder = host::open_listing(*wp, through_links, &error);
   if (!folder) {
     set_last_error(error);
     return handle;
   }
   auto impl = std::make_unique<FindHandle::Impl>();
-  if (through_links) {
-    impl->dir = ::opendir(folder->c_str());
-  } else if (host::UniqueFd fd = host::open_folder(*wp, &error); fd.valid()) {
-    impl->dir = ::fdopendir(fd.get());
-    if (impl->dir) fd.release();
-  } else {
-    set_last_error(error);
-    return handle;
-  }
+  impl->dir = ::fdopendir(folder->fd.get());
   if (!impl->dir) {
     set_last_error(errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound);
     return handle;
   }
-  impl->folder = *folder;
+  folder->fd.release();
+  impl->folder = std::move(folder->path);
   impl->pattern = detail::NamePattern(name_pattern);
   impl->with_sizes = with_sizes;
   impl->dots = at_root ? 2 : 0;

@@ -4,6 +4,7 @@
 #include "internal.h"
 #include "platform/error.h"
 #include "platform/text.h"
+#include "platform/walk.h"
 
 namespace platform::detail {
 
@@ -140,3 +141,9 @@ bool NamePattern::matches(std::string_view name) const {
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+
+bool name_matches(std::string_view pattern, std::string_view name) { return detail::NamePattern(pattern).matches(name); }
+
+}  // namespace platform

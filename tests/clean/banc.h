@@ -86,9 +86,6 @@ class Machine : public MachineTest {
     env().unset("QUELVO_SCRIPT");
     forms::register_renderer("essai", [] { return std::make_unique<RenduEssai>(); });
     journal() = Journal();
-    clean::TotalOctets = 0;
-    clean::TotalFichiers = 0;
-    clean::DemandeAnnulation = clean::DemandeArret = clean::DemandePause = false;
     f_ = std::make_unique<clean::FMain>();
     f_->on_load = nullptr;  // the start-up is not under test here
     (*f_)["lUnités"].add_item("C:");

@@ -37,7 +37,7 @@ TEST_F(Recensement, ListsBySelectedExtensionWithTheNameRules) {
   EXPECT_EQ(Listes(), attendus);
   EXPECT_EQ(f()["eTaille"].caption(), "400 octets");
   EXPECT_EQ(f()["ETotal"].caption(), "4 fichiers");
-  EXPECT_EQ(clean::TotalFichiers, 4);
+  EXPECT_EQ(f().Etat.TotalFichiers, 4);
   for (const auto& c : cas) EXPECT_TRUE(Existe(std::string("data/") + c.nom)) << c.nom;
 }
 
@@ -97,7 +97,7 @@ TEST_P(DossiersSpeciaux, AreEmptiedLeftOrListedAsTheRulesSay) {
     EXPECT_EQ(l.count("C:\\autre\\garde.tmp"), 1u);
   }
   if (s.vide) {
-    EXPECT_GE(clean::TotalFichiers, 3);
+    EXPECT_GE(f().Etat.TotalFichiers, 3);
   }
 }
 
@@ -256,7 +256,7 @@ TEST_F(Demandes, StopKeepsWhatWasListedAndOffersIt) {
   EXPECT_LT(n, Total());
   EXPECT_TRUE(f()["bEffacer"].visible());
   EXPECT_EQ(f()["eExec"].caption(), "Fichiers à supprimer :");
-  EXPECT_TRUE(clean::DemandeArret);
+  EXPECT_TRUE(f().Etat.DemandeArret);
   EXPECT_FALSE(f()["pSaisie"].visible());
 }
 
@@ -269,7 +269,7 @@ TEST_F(Demandes, CancelForgetsAndReturnsToTheSelection) {
   EXPECT_TRUE(f()["pSaisie"].visible());
   EXPECT_FALSE(f()["pExec"].visible());
   EXPECT_TRUE(f()["bGo"].is_default());
-  EXPECT_FALSE(clean::DemandeAnnulation);
+  EXPECT_FALSE(f().Etat.DemandeAnnulation);
   EXPECT_FALSE(f()["bsto"].visible());
   for (int i = 0; i < 30; ++i) EXPECT_TRUE(Existe("d" + std::to_string(10 + i) + "/f.tmp"));
 }
@@ -296,7 +296,7 @@ TEST_F(Demandes, StopDuringAPauseEndsTheCensus) {
     if (n == 100) f()["bsto"].user_click();
     if (n == 10000) {
       ADD_FAILURE() << "the pause held after a stop";
-      clean::DemandePause = false;
+      f().Etat.DemandePause = false;
     }
   };
   Lance([&] { f().bGo_Click(); });

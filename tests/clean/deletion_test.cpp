@@ -55,11 +55,11 @@ TEST_F(Suppression, EmptyingRemovesReadOnlyFilesAndEmptySubfoldersAndCounts) {
   Fichier("T/lu.tmp", 1234);
   Dossier("T/vide");
   LectureSeule("C:\\T\\lu.tmp");
-  clean::TotalFichiers = 5;
+  f().Etat.TotalFichiers = 5;
   EXPECT_TRUE(clean::DossierNettoie(f(), "C:\\T"));
   EXPECT_FALSE(Existe("T"));
-  EXPECT_EQ(clean::TotalFichiers, 6);
-  EXPECT_EQ(clean::TotalOctets, 1234);
+  EXPECT_EQ(f().Etat.TotalFichiers, 6);
+  EXPECT_EQ(f().Etat.TotalOctets, 1234);
   EXPECT_EQ(f()["eTaille1"].caption(), "1'234 octets");
   EXPECT_EQ(f()["eTotal1"].caption(), "6 fichiers");
 }
@@ -179,14 +179,14 @@ TEST_F(Suppression, KeepingTheLastOfThreeSelectsTheNewLast) {
   Fichier("b.tmp", 200);
   Fichier("c.tmp", 300);
   Revue({"C:\\a.tmp", "C:\\b.tmp", "C:\\c.tmp"});
-  clean::TotalOctets = 1600;
+  f().Etat.TotalOctets = 1600;
   f()["lDel"].user_select(2);
   ASSERT_TRUE(f()["bConserver"].enabled());
   f()["bConserver"].user_click();
   EXPECT_EQ(Liste(), (std::vector<std::string>{"C:\\a.tmp", "C:\\b.tmp"}));
   EXPECT_EQ(f()["lDel"].list_index(), 1);
   EXPECT_TRUE(f()["bConserver"].enabled());
-  EXPECT_EQ(clean::TotalOctets, 1300);
+  EXPECT_EQ(f().Etat.TotalOctets, 1300);
   EXPECT_EQ(f()["eTaille"].caption(), "1'300 bytes");
   EXPECT_TRUE(Existe("c.tmp"));
   // A double click keeps the entry too.
@@ -198,11 +198,11 @@ TEST_F(Suppression, KeepingTheLastOfThreeSelectsTheNewLast) {
 
 TEST_F(Suppression, KeepingTheOnlyEntryReturnsToTheSelection) {
   Revue({"C:\\parti.tmp"});  // gone since the census: it still leaves the list
-  clean::TotalOctets = 50;
+  f().Etat.TotalOctets = 50;
   f()["lDel"].user_select(0);
   f()["bConserver"].user_click();
   EXPECT_EQ(f()["lDel"].list_count(), 0);
-  EXPECT_EQ(clean::TotalOctets, 50);
+  EXPECT_EQ(f().Etat.TotalOctets, 50);
   EXPECT_TRUE(f()["pSaisie"].visible());
   EXPECT_FALSE(f()["pExec"].visible());
   EXPECT_TRUE(f()["bGo"].is_default());
@@ -307,11 +307,11 @@ TEST_F(Suppression, ALinkInAnEmptiedFolderIsBinnedAndCountedLikeAFile) {
   Fichier("T/x.tmp", 7);
   banc::fs::create_symlink(C("precieux/lettre.doc"), C("T/raccourci.tmp"));
   banc::fs::create_directory_symlink(C("precieux"), C("T/dossier"));
-  clean::TotalFichiers = 0;
+  f().Etat.TotalFichiers = 0;
   clean::DossierNettoie(f(), "C:\\T", Valeur(true));
   EXPECT_FALSE(Existe("T"));
-  EXPECT_EQ(clean::TotalFichiers, 3);
-  EXPECT_EQ(clean::TotalOctets, 7);
+  EXPECT_EQ(f().Etat.TotalFichiers, 3);
+  EXPECT_EQ(f().Etat.TotalOctets, 7);
   std::set<std::string> originaux;
   for (const auto& r : platform::recycle_bin_items('C')) originaux.insert(r.original_path);
   EXPECT_EQ(originaux, (std::set<std::string>{"C:\\T\\x.tmp", "C:\\T\\raccourci.tmp", "C:\\T\\dossier"}));

@@ -47,9 +47,6 @@ class Depart : public MachineTest {
     platform::set_program_identity(folder() / "bin" / "clean", 3, 1, 5);
     // No update directory: the self-update check stays silent.
     RegistreEcrit(platform::RegRoot::LocalMachine, "Software\\Quelvo\\Quelvo", "RépertoireMiseAJour", "-");
-    clean::TotalOctets = 0;
-    clean::TotalFichiers = 0;
-    clean::DemandeAnnulation = clean::DemandeArret = clean::DemandePause = false;
   }
 
   // Runs the window with this command text and script; the exit status.

@@ -10,10 +10,6 @@ namespace {
 // The constructed window before any start-up: the handlers work on the model alone.
 class Fenetre : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clean::TotalOctets = 0;
-    clean::DemandeAnnulation = clean::DemandeArret = clean::DemandePause = false;
-  }
   clean::FMain f;
 };
 
@@ -114,10 +110,10 @@ TEST_F(Fenetre, PanelsAndReviewButtons) {
   // Pause and Reprendre.
   f["bPau"].user_click();
   EXPECT_EQ(f["bPau"].caption(), "Reprendre");
-  EXPECT_TRUE(clean::DemandePause);
+  EXPECT_TRUE(f.Etat.DemandePause);
   f["bPau"].user_click();
   EXPECT_EQ(f["bPau"].caption(), "Pause");
-  EXPECT_FALSE(clean::DemandePause);
+  EXPECT_FALSE(f.Etat.DemandePause);
 
   // During a census Annuler and Stopper only ask.
   f["pExec"].set_visible(true);
@@ -126,8 +122,8 @@ TEST_F(Fenetre, PanelsAndReviewButtons) {
   f.EnCours = true;
   f["bAnn"].user_click();
   f["bsto"].user_click();
-  EXPECT_TRUE(clean::DemandeAnnulation);
-  EXPECT_TRUE(clean::DemandeArret);
+  EXPECT_TRUE(f.Etat.DemandeAnnulation);
+  EXPECT_TRUE(f.Etat.DemandeArret);
   EXPECT_EQ(f["lDel"].list_count(), 1);
   f["pExec"].user_mouse_move();
   EXPECT_EQ(f.mouse_pointer(), forms::vbHourglass);
