@@ -307,7 +307,7 @@ TEST_F(Fenetre, ServerAddressesComeFromTheMachine) {
   Lance([&] { f()["info"].user_click(); });
   ASSERT_EQ(journal().pages.size(), 1u);
   EXPECT_EQ(journal().pages[0], "http://127.0.0.1:8080/v3/produits/quelvo_tavelo.htm");
-  EXPECT_EQ(tavelo::ServeurHote("maker"), "127.0.0.1:8080");
+  EXPECT_EQ(tavelo::ServeurHote("maker"), "127.0.0.1");  // a host name, without its port
 }
 
 TEST_F(Fenetre, MessageClickFetchesARecordOnlyOnTheDownloadOffers) {
