@@ -89,18 +89,18 @@ bool ConformeASaFiche(platform::NetSession& session, std::string_view adresse, p
   return attendue.empty() || platform::ansi_iequals(attendue, empreinte.sha256());
 }
 
-enum class Issue { Fin, SansConnexion };
+enum class Resultat { Fin, SansConnexion };
 
 // Steps from the root handle to the end of the transfer; the caller shows what follows.
-Issue Transfere(std::string_view adresse, std::string_view local) {
+Resultat Transfere(std::string_view adresse, std::string_view local) {
   platform::NetSession session(forms::App().EXEName);
-  if (!platform::connected_state()) return Issue::SansConnexion;
+  if (!platform::connected_state()) return Resultat::SansConnexion;
   if (!session.valid()) {
     forms::MsgBox(
         "Une erreur est survenue lors de la demande d'ouverture d'Internet. Ouvrez Internet manuellement, puis "
         "redémarrez Tavelo !",
         forms::vbOKOnly, TitreErreur());
-    return Issue::Fin;
+    return Resultat::Fin;
   }
   std::unique_ptr<platform::Transfer> transfert = session.open(adresse);
   if (!transfert) {
@@ -113,12 +113,12 @@ Issue Transfere(std::string_view adresse, std::string_view local) {
                       "firewall",
                       forms::vbYesNo, "TAVELO") == forms::vbYes)
       platform::open_page(ServeurAdresse("help", "/v4/panne/Internet/Firewall_tavelo.htm"));
-    return Issue::Fin;
+    return Resultat::Fin;
   }
 
   // The old file stays in place until the new one is whole and genuine.
   std::optional<platform::StagedFile> fichier = platform::StagedFile::create(local);
-  if (!fichier) return Issue::Fin;
+  if (!fichier) return Resultat::Fin;
   forms::DoEvents();
   const bool programme = FinitPar(local, ".exe");
   platform::ContentCheck empreinte(programme);
@@ -131,10 +131,10 @@ Issue Transfere(std::string_view adresse, std::string_view local) {
       continue;  // nothing came yet: the window keeps running meanwhile
     }
     const std::string_view octets(bloc, lus);
-    if (!fichier->write(octets)) return Issue::Fin;
+    if (!fichier->write(octets)) return Resultat::Fin;
     empreinte.add(octets);
   }
-  if (!transfert->complete()) return Issue::Fin;
+  if (!transfert->complete()) return Resultat::Fin;
   transfert.reset();
 
   if (!Signe(session, std::string(adresse), empreinte) || (programme && !ConformeASaFiche(session, adresse, empreinte))) {
@@ -142,10 +142,10 @@ Issue Transfere(std::string_view adresse, std::string_view local) {
     forms::MsgBox("Le fichier téléchargé « " + platform::WinPath(local).name() +
                       " » n'est pas authentique. Il a été écarté et l'ancien fichier est conservé.",
                   forms::vbOKOnly | forms::vbExclamation, TitreErreur());
-    return Issue::Fin;
+    return Resultat::Fin;
   }
   fichier->keep();
-  return Issue::Fin;
+  return Resultat::Fin;
 }
 
 }  // namespace
@@ -156,9 +156,9 @@ void Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view
   const bool textesDefaut = pendant.empty();
   fenetre["message"].set_caption(textesDefaut ? "Téléchargement en cours" : std::string(pendant));
   forms::DoEvents();
-  Issue issue = Issue::Fin;
-  if (!adresse.empty() && !local.empty()) issue = Transfere(adresse, local);
-  if (issue == Issue::SansConnexion)
+  Resultat resultat = Resultat::Fin;
+  if (!adresse.empty() && !local.empty()) resultat = Transfere(adresse, local);
+  if (resultat == Resultat::SansConnexion)
     fenetre["message"].set_caption(textesDefaut ? "Pas de connexion Internet" : std::string(apres));
   else
     fenetre["message"].set_caption(textesDefaut ? "Téléchargement terminé" : std::string(apres));
