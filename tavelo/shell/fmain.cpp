@@ -8,6 +8,8 @@
 #include <platform/process.h>
 #include <platform/text.h>
 
+#include "modules/antivirus.h"
+#include "modules/execution.h"
 #include "shell/etat.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
@@ -439,8 +441,30 @@ void FMain::message_Click() {
 void FMain::version_Click() { (*this)["Internet"].press(); }
 
 void FMain::Faire_Click() {
-  switch (CodeNumero(CodeModule)) {
-    // The module branches plug in here, one case per code; a code without a branch does nothing.
+  const int code = CodeNumero(CodeModule);
+  // Without Internet the modules that need it do nothing at all.
+  if ((code == 3 || code == 4 || code == 6 || code == 7) && ModeConnexion == 0) return;
+  switch (code) {
+    case 3:
+      AntivirusMetAJour(*this);
+      break;
+    case 4:
+      WindowsMetAJour(*this);
+      break;
+    case 7:
+      OfficeMetAJour(*this);
+      break;
+    case 10:
+      AProposMontre(*this);
+      break;
+    case 12:
+      DisqueNettoie(*this);
+      break;
+    case kCodeNoel:
+      FondNoelPose(*this);
+      break;
+    // intro, vista, 1, 2, 5, 6, 11, 20 and the follow-up codes get their branches with their
+    // own modules; until then, like 8, 9 and any other text, they do nothing.
     default:
       break;
   }

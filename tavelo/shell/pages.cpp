@@ -6,6 +6,7 @@
 
 #include "shell/etat.h"
 #include "shell/tavelo.h"
+#include "shell/texte.h"
 
 namespace tavelo {
 
@@ -30,18 +31,6 @@ const char* const kConsigne11 =
 
 // The author named in the title of the Spybot page.
 const char* const kAuteurSpybot = "Patrick M. Kolla";
-
-// A page text: fragments, each preceded by its number of line breaks.
-struct Fragment {
-  int sauts;
-  const char* texte;
-};
-template <size_t N>
-std::string Texte(const Fragment (&fragments)[N]) {
-  std::string t;
-  for (const Fragment& f : fragments) t += (f.sauts > 0 ? SautsLigne(Valeur(static_cast<int16_t>(f.sauts))) : "") + f.texte;
-  return t;
-}
 
 // A count of the statistics as read, followed by its wording: singular below 2.
 std::string Compte(const Valeur& valeur, const char* singulier, const char* pluriel) {

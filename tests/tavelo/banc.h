@@ -24,6 +24,8 @@ namespace banc {
 struct Journal {
   std::vector<std::string> messages;  // texts of message boxes
   std::vector<std::string> titres;
+  std::vector<int> boutons;           // buttons and icon asked for
+  std::vector<int> reponses;          // answers of the next boxes, in turn; then OK
   std::vector<std::string> pages;     // web pages opened
   std::vector<std::string> demarres;  // command texts started
   bool fin = false;                   // End ran
@@ -44,10 +46,16 @@ class RenduEssai : public forms::Renderer {
   void do_events() override {}
   void run_modal(forms::Form&) override {}
   void main_loop() override {}
-  forms::DialogResult message_box(const std::string& text, int, const std::string& title) override {
+  forms::DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
     journal().messages.push_back(text);
     journal().titres.push_back(title);
-    return {forms::vbOK, false};
+    journal().boutons.push_back(flags);
+    int reponse = forms::vbOK;
+    if (!journal().reponses.empty()) {
+      reponse = journal().reponses.front();
+      journal().reponses.erase(journal().reponses.begin());
+    }
+    return {reponse, false};
   }
   forms::InputResult input_box(const std::string&, const std::string&, const std::string& d) override {
     return {d, false, true};

@@ -48,4 +48,34 @@ TEST_F(Programme, ManualRunFromTheMenuToAPageAndOutWithEscape) {
   EXPECT_EQ(Ini("Aask"), "1");
 }
 
+TEST_F(Programme, AWeeklyWindowsUpdateGoesFromTheProposalToTheStartedPrograms) {
+  Installe({{"Semaine", "9"}, {"Proposition", "4"}, {"Connet", "1"}});
+  write(drive_c() / "WINDOWS" / "system32" / "wupdmgr.exe", "placeholder");
+  write(drive_c() / "WINDOWS" / "system32" / "wuapp.exe", "placeholder");
+  ASSERT_EQ(Lance("2024-03-06", "/AUTO", "dump\nclick Faire\ndump\n"), 0);
+
+  // The proposal of the week, then one click: the program ended before the second dump.
+  const std::vector<json> dumps = Evenements("dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["vars"]["CodeModule"], "4");
+  EXPECT_EQ(dumps[0]["controls"]["Faire"]["caption"], "Mettre à jour Windows");
+  EXPECT_EQ(Ini("LastExec"), "OK");
+
+  const std::vector<json> starts = Evenements("start");
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0]["command"], "C:\\WINDOWS\\system32\\wupdmgr.exe");
+  EXPECT_EQ(starts[1]["command"], "C:\\WINDOWS\\system32\\wuapp.exe");
+  EXPECT_FALSE(starts[0]["run"].get<bool>());  // placeholders are recorded, not run
+  const std::string journal = read(root_ / "journal.log");
+  EXPECT_NE(journal.find("wupdmgr.exe"), std::string::npos);
+  EXPECT_NE(journal.find("wuapp.exe"), std::string::npos);
+
+  EXPECT_EQ(Ini("Proposition"), "5");
+  EXPECT_EQ(Ini("Wexec"), "1");
+  EXPECT_EQ(Ini("Wask"), "1");
+  EXPECT_EQ(Ini("Semaine"), "10");
+  EXPECT_EQ(Evenements("unload").size(), 1u);
+  EXPECT_EQ(Evenements("end").size(), 1u);
+}
+
 }  // namespace

@@ -1,0 +1,109 @@
+// Exécuter for Windows Update, Office Update, the about page, the disk clean-up and the
+// year-end wallpaper, and the start of a tool that every branch shares.
+#include "modules/execution.h"
+
+#include <string>
+
+#include <forms/forms.h>
+#include <platform/process.h>
+
+#include "shell/etat.h"
+#include "transfer/httpftp.h"
+
+namespace tavelo {
+
+namespace {
+
+const char* const kPageOffice = "/search/redir.aspx?AssetID=ES790020331036&Origin=HH010693901036&CTT=5";
+const char* const kTexteAPropos =
+    "Tavelo est simplement présent afin de vous rappeler les choses à faire et vous offre un mode d'emploi. Tavelo "
+    "n'est pas responsable des erreurs éventuelles dans les autres programmes. Tavelo n'est pas responsable de "
+    "votre abonnement payant à Norton, Mcafee ou autres.";
+const char* const kSansCleanManager =
+    "Le programme Clean Manager de Microsoft n'est pas installé sur votre pc ! Vous pouvez corriger cela à l'aide "
+    "du cd Microsoft Windows et du panneau de configuration avec l'option Ajout suppression de programme (dans la "
+    "zone ajout suppression de composants Windows).";
+const char* const kFondNoel = "C:\\tavelo\\images\\noel.bmp";
+const char* const kFondNoelPose = "c:\\Tavelo\\revampo.exe /-desk /C:\\Tavelo\\images\\noel.bmp";
+
+}  // namespace
+
+bool OutilDemarre(std::string_view commande, std::string_view fichier) {
+  if (platform::start_process(commande)) return true;
+  forms::MsgBox("Le programme " + std::string(fichier) +
+                    " n'a pas pu être démarré ! Vérifiez qu'il est bien installé, puis cliquez à nouveau sur le bouton.",
+                forms::vbOKOnly | forms::vbExclamation);
+  return false;
+}
+
+CompteurAvance::CompteurAvance(std::string_view cle) : cle_(cle), avant_(EtatLit(cle)) { CompteurIncremente(cle); }
+
+void CompteurAvance::Annule() const { EtatEcrit(cle_, avant_ == "unknown" ? std::string() : avant_); }
+
+void ModuleTermine(FMain& f) {
+  EtatEcrit("LastExec", "OK");
+  f.QuitteAssistant();
+}
+
+void WindowsMetAJour(FMain& f) {
+  const CompteurAvance compteur("Wexec");
+  // Older systems have wupdmgr, newer ones wuapp; a system with both gets both.
+  for (const char* programme : {"wupdmgr.exe", "wuapp.exe"}) {
+    const std::string chemin = SystemeRep() + programme;
+    if (FichierExiste(chemin) && !OutilDemarre(chemin, chemin)) {
+      compteur.Annule();
+      return;
+    }
+  }
+  ModuleTermine(f);
+}
+
+void OfficeMetAJour(FMain& f) {
+  const CompteurAvance compteur("Oexec");
+  const std::string wuapp = SystemeRep() + "wuapp.exe";
+  if (FichierExiste(wuapp)) {
+    if (!OutilDemarre(wuapp, wuapp)) {
+      compteur.Annule();
+      return;
+    }
+  } else {
+    PageOuvre(ServeurAdresse("office", kPageOffice));
+  }
+  ModuleTermine(f);
+}
+
+void AProposMontre(FMain& f) {
+  EtatEcrit("about", "lu");
+  f["Label10"].set_caption(kTexteAPropos);
+  f["menu"].set_visible(true);
+  f["Faire"].set_visible(false);
+  f["Quitter"].set_visible(true);
+}
+
+void DisqueNettoie(FMain& f) {
+  // The next start deletes wininit.ini, unless something else already waits for deletion.
+  const std::string wininit = WindowsRep() + "wininit.ini";
+  if (FichierExiste(wininit) && EtatLit("delete") == "unknown") EtatEcrit("delete", wininit);
+
+  bool trouve = false;
+  for (const char* programme : {"cleanmgr.exe", "system32\\cleanmgr.exe"}) {
+    const std::string chemin = WindowsRep() + programme;
+    if (!FichierExiste(chemin)) continue;
+    if (!OutilDemarre(chemin + " /sagerun:1", chemin)) return;
+    CompteurIncremente("CWexec");
+    trouve = true;
+    break;
+  }
+  if (!trouve) forms::MsgBox(kSansCleanManager);
+  ModuleTermine(f);
+}
+
+void FondNoelPose(FMain& f) {
+  CheminCree(kImagesRep);
+  Telecharge(f, ServeurAdresse("download", "/images/fond/noel.bmp"), kFondNoel);
+  forms::DoEvents();
+  platform::start_process(kFondNoelPose);
+  f.QuitteAssistant();
+}
+
+}  // namespace tavelo

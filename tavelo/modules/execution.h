@@ -1,0 +1,38 @@
+#pragma once
+// What Exécuter does for the short modules, and what every branch that starts a tool shares.
+#include <string_view>
+
+#include "shell/tavelo.h"
+
+namespace tavelo {
+
+// Starts a tool found on the disk. A start that fails is said in a message box naming the
+// file, and the answer is false: the caller then counts nothing and leaves the assistant open.
+bool OutilDemarre(std::string_view commande, std::string_view fichier);
+
+// A counter raised before its tool starts; when the start fails it is put back as it was.
+class CompteurAvance {
+ public:
+  explicit CompteurAvance(std::string_view cle);
+  void Annule() const;
+
+ private:
+  std::string cle_;
+  std::string avant_;
+};
+
+// LastExec = "OK", then the orderly end.
+[[noreturn]] void ModuleTermine(FMain& f);
+
+// Module 4: the Windows update programs of the system folder.
+void WindowsMetAJour(FMain& f);
+// Module 7: the Windows update program, else Microsoft's Office Update page.
+void OfficeMetAJour(FMain& f);
+// Module 10: the about text; the page stays open.
+void AProposMontre(FMain& f);
+// Module 12: Windows' disk clean-up with its stored selection 1.
+void DisqueNettoie(FMain& f);
+// The year-end wallpaper: fetched, then set by the update installer.
+void FondNoelPose(FMain& f);
+
+}  // namespace tavelo
