@@ -17,6 +17,7 @@
 
 #include "clean.h"
 #include "machine_fixture.h"
+#include "rendu_muet.h"
 
 namespace banc {
 
@@ -37,35 +38,22 @@ inline Journal& journal() {
   return j;
 }
 
-class RenduEssai : public forms::Renderer {
+class RenduEssai : public RenduMuet {
  public:
-  std::string name() const override { return "essai"; }
-  void form_shown(forms::Form&) override {}
-  void form_hidden(forms::Form&) override {}
-  void form_unloaded(forms::Form&) override {}
-  void changed(forms::Form&, forms::Control*) override {}
   void do_events() override {
     Journal& j = journal();
     ++j.cessions;
     if (j.aLaCession) j.aLaCession(j.cessions);
   }
-  void run_modal(forms::Form&) override {}
-  void main_loop() override {}
   forms::DialogResult message_box(const std::string& text, int, const std::string& title) override {
     journal().messages.push_back(text);
     journal().titres.push_back(title);
     return {forms::vbOK, false};
   }
-  forms::InputResult input_box(const std::string&, const std::string&, const std::string& d) override {
-    return {d, false, true};
-  }
   bool platform_event(const platform::Event&) override {
     ++journal().bips;  // the only platform event these runs meet is the beep
     return true;
   }
-  void screen_pointer_changed(int) override {}
-  int screen_width_twips() override { return 1024 * 15; }
-  int screen_height_twips() override { return 768 * 15; }
   void event_recorded(const nlohmann::json& e) override {
     if (e.value("event", "") == "end") journal().fin = true;
   }

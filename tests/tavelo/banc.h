@@ -15,6 +15,7 @@
 #include <platform/machine.h>
 
 #include "../support/machine_fixture.h"
+#include "rendu_muet.h"
 #include "shell/etat.h"
 #include "shell/tavelo.h"
 
@@ -36,16 +37,8 @@ inline Journal& journal() {
   return j;
 }
 
-class RenduEssai : public forms::Renderer {
+class RenduEssai : public RenduMuet {
  public:
-  std::string name() const override { return "essai"; }
-  void form_shown(forms::Form&) override {}
-  void form_hidden(forms::Form&) override {}
-  void form_unloaded(forms::Form&) override {}
-  void changed(forms::Form&, forms::Control*) override {}
-  void do_events() override {}
-  void run_modal(forms::Form&) override {}
-  void main_loop() override {}
   forms::DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
     journal().messages.push_back(text);
     journal().titres.push_back(title);
@@ -57,17 +50,11 @@ class RenduEssai : public forms::Renderer {
     }
     return {reponse, false};
   }
-  forms::InputResult input_box(const std::string&, const std::string&, const std::string& d) override {
-    return {d, false, true};
-  }
   bool platform_event(const platform::Event& e) override {
     if (e.kind == platform::Event::Kind::Open) journal().pages.push_back(e.text);
     if (e.kind == platform::Event::Kind::Start) journal().demarres.push_back(e.text);
     return true;
   }
-  void screen_pointer_changed(int) override {}
-  int screen_width_twips() override { return 1024 * 15; }
-  int screen_height_twips() override { return 768 * 15; }
   void event_recorded(const nlohmann::json& e) override {
     if (e.value("event", "") == "end") journal().fin = true;
   }

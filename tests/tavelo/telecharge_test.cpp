@@ -21,6 +21,7 @@
 #include <platform/machine.h>
 
 #include "machine_fixture.h"
+#include "rendu_muet.h"
 #include "serveurs.h"
 #include "signature.h"
 #include "transfer/httpftp.h"
@@ -51,21 +52,14 @@ Vu& vu() {
   return v;
 }
 
-class RenduEssai : public forms::Renderer {
+class RenduEssai : public RenduMuet {
  public:
-  std::string name() const override { return "essai"; }
-  void form_shown(forms::Form&) override {}
-  void form_hidden(forms::Form&) override {}
-  void form_unloaded(forms::Form&) override {}
-  void changed(forms::Form&, forms::Control*) override {}
   void do_events() override {
     Vu& v = vu();
     ++v.cessions;
     if (v.fenetre && v.messagesACession.size() < 8) v.messagesACession.push_back((*v.fenetre)["message"].caption());
     if (v.aChaqueCession) v.aChaqueCession();
   }
-  void run_modal(forms::Form&) override {}
-  void main_loop() override {}
   forms::DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
     Vu& v = vu();
     v.boites.push_back({text, title, flags});
@@ -76,15 +70,11 @@ class RenduEssai : public forms::Renderer {
     }
     return {r, false};
   }
-  forms::InputResult input_box(const std::string&, const std::string&, const std::string& d) override {
-    return {d, false, true};
-  }
   bool platform_event(const platform::Event& e) override {
     if (e.kind == platform::Event::Kind::Open) vu().pages.push_back(e.text);
     return true;
   }
   void screen_pointer_changed(int p) override { vu().pointeurs.push_back(p); }
-  int screen_width_twips() override { return 1024 * 15; }
   int screen_height_twips() override { return 768 * 15; }
 };
 
