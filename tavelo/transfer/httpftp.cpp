@@ -89,7 +89,7 @@ bool ConformeASaFiche(platform::NetSession& session, std::string_view adresse, p
   return attendue.empty() || platform::ansi_iequals(attendue, empreinte.sha256());
 }
 
-enum class Resultat { Fin, SansConnexion };
+enum class Resultat { Remplace, Echec, SansConnexion };
 
 // Steps from the root handle to the end of the transfer; the caller shows what follows.
 Resultat Transfere(std::string_view adresse, std::string_view local) {
@@ -100,7 +100,7 @@ Resultat Transfere(std::string_view adresse, std::string_view local) {
         "Une erreur est survenue lors de la demande d'ouverture d'Internet. Ouvrez Internet manuellement, puis "
         "redémarrez Tavelo !",
         forms::vbOKOnly, TitreErreur());
-    return Resultat::Fin;
+    return Resultat::Echec;
   }
   std::unique_ptr<platform::Transfer> transfert = session.open(adresse);
   if (!transfert) {
@@ -113,12 +113,12 @@ Resultat Transfere(std::string_view adresse, std::string_view local) {
                       "firewall",
                       forms::vbYesNo, "TAVELO") == forms::vbYes)
       platform::open_page(ServeurAdresse("help", "/v4/panne/Internet/Firewall_tavelo.htm"));
-    return Resultat::Fin;
+    return Resultat::Echec;
   }
 
   // The old file stays in place until the new one is whole and genuine.
   std::optional<platform::StagedFile> fichier = platform::StagedFile::create(local);
-  if (!fichier) return Resultat::Fin;
+  if (!fichier) return Resultat::Echec;
   forms::DoEvents();
   const bool programme = FinitPar(local, ".exe");
   platform::ContentCheck empreinte(programme);
@@ -131,10 +131,10 @@ Resultat Transfere(std::string_view adresse, std::string_view local) {
       continue;  // nothing came yet: the window keeps running meanwhile
     }
     const std::string_view octets(bloc, lus);
-    if (!fichier->write(octets)) return Resultat::Fin;
+    if (!fichier->write(octets)) return Resultat::Echec;
     empreinte.add(octets);
   }
-  if (!transfert->complete()) return Resultat::Fin;
+  if (!transfert->complete()) return Resultat::Echec;
   transfert.reset();
 
   if (!Signe(session, std::string(adresse), empreinte) || (programme && !ConformeASaFiche(session, adresse, empreinte))) {
@@ -142,27 +142,27 @@ Resultat Transfere(std::string_view adresse, std::string_view local) {
     forms::MsgBox("Le fichier téléchargé « " + platform::WinPath(local).name() +
                       " » n'est pas authentique. Il a été écarté et l'ancien fichier est conservé.",
                   forms::vbOKOnly | forms::vbExclamation, TitreErreur());
-    return Resultat::Fin;
+    return Resultat::Echec;
   }
-  fichier->keep();
-  return Resultat::Fin;
+  return fichier->keep() ? Resultat::Remplace : Resultat::Echec;
 }
 
 }  // namespace
 
-void Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view local, std::string_view pendant,
+bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view local, std::string_view pendant,
                 std::string_view apres) {
   forms::SetScreenMousePointer(forms::vbHourglass);
   const bool textesDefaut = pendant.empty();
   fenetre["message"].set_caption(textesDefaut ? "Téléchargement en cours" : std::string(pendant));
   forms::DoEvents();
-  Resultat resultat = Resultat::Fin;
+  Resultat resultat = Resultat::Echec;
   if (!adresse.empty() && !local.empty()) resultat = Transfere(adresse, local);
   if (resultat == Resultat::SansConnexion)
     fenetre["message"].set_caption(textesDefaut ? "Pas de connexion Internet" : std::string(apres));
   else
     fenetre["message"].set_caption(textesDefaut ? "Téléchargement terminé" : std::string(apres));
   forms::SetScreenMousePointer(forms::vbDefault);
+  return resultat == Resultat::Remplace;
 }
 
 bool ConnexionPresente() { return platform::connected_state(); }

@@ -164,9 +164,12 @@ class Telechargement : public MachineTest {
   }
 
   // Runs the download inside the runtime, as the window's handlers do.
-  void Telecharge(const std::string& adresse, const std::string& local, const std::string& pendant = {},
+  // True when the file was replaced by the genuine copy.
+  bool Telecharge(const std::string& adresse, const std::string& local, const std::string& pendant = {},
                   const std::string& apres = {}) {
-    forms::Run(0, nullptr, [&] { tavelo::Telecharge(*fenetre_, adresse, local, pendant, apres); });
+    bool remplace = false;
+    forms::Run(0, nullptr, [&] { remplace = tavelo::Telecharge(*fenetre_, adresse, local, pendant, apres); });
+    return remplace;
   }
 
   fs::path Import(const std::string& nom) { return drive('C') / "tavelo" / "import" / nom; }
@@ -217,7 +220,7 @@ TEST_P(Contenus, ArriveIdentiqueBlocParBloc) {
   Publie("revampo.exe", octets);
   write(Import("revampo.exe"), "ancienne version");
 
-  Telecharge(Adresse(schema, "/revampo.exe"), "C:\\Tavelo\\Import\\REVAMPO.EXE");
+  EXPECT_TRUE(Telecharge(Adresse(schema, "/revampo.exe"), "C:\\Tavelo\\Import\\REVAMPO.EXE"));
 
   EXPECT_TRUE(MemesOctets(read(Import("revampo.exe")), octets));
   EXPECT_EQ(ContenuImport(), std::vector<std::string>{"revampo.exe"});
@@ -351,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, AdresseRefusee,
 
 TEST_F(Telechargement, DossierLocalAbsentNeCreeRien) {
   Publie("clean.ini", "[CLEAN]\r\nversion=7\r\n");
-  Telecharge(Adresse("ftp", "/clean.ini"), "C:\\tavelo\\absent\\clean.ini");
+  EXPECT_FALSE(Telecharge(Adresse("ftp", "/clean.ini"), "C:\\tavelo\\absent\\clean.ini"));
   EXPECT_FALSE(fs::exists(drive('C') / "tavelo" / "absent"));
   EXPECT_TRUE(Textes().empty());
   EXPECT_EQ(Message(), "Téléchargement terminé");
@@ -361,7 +364,7 @@ TEST_F(Telechargement, FichierLocalEnLectureSeuleReste) {
   Publie("clean.ini", "[CLEAN]\r\nversion=7\r\n");
   write(Import("clean.ini"), "[CLEAN]\r\nversion=5\r\n");
   ASSERT_TRUE(platform::set_attributes("C:\\tavelo\\import\\clean.ini", platform::kAttrReadOnly));
-  Telecharge(Adresse("ftp", "/clean.ini"), "C:\\tavelo\\import\\clean.ini");
+  EXPECT_FALSE(Telecharge(Adresse("ftp", "/clean.ini"), "C:\\tavelo\\import\\clean.ini"));
   EXPECT_EQ(read(Import("clean.ini")), "[CLEAN]\r\nversion=5\r\n");
   EXPECT_EQ(ContenuImport(), std::vector<std::string>{"clean.ini"});
   EXPECT_EQ(Message(), "Téléchargement terminé");
@@ -373,7 +376,7 @@ TEST_F(Telechargement, TransfertCoupeGardeLAncienFichier) {
   Publie("clean.exe", Octets(200000));
   for (const char* chemin : {"/coupe/clean.exe", "/morceaux-coupes/clean.exe"}) {
     write(Import("clean.exe"), "ancienne version intacte");
-    Telecharge(Adresse("http", chemin), "C:\\tavelo\\import\\clean.exe");
+    EXPECT_FALSE(Telecharge(Adresse("http", chemin), "C:\\tavelo\\import\\clean.exe")) << chemin;
     EXPECT_EQ(read(Import("clean.exe")), "ancienne version intacte") << chemin;
     EXPECT_EQ(ContenuImport(), std::vector<std::string>{"clean.exe"});
     EXPECT_TRUE(Textes().empty()) << chemin;  // not a forgery: the transfer broke off
@@ -446,8 +449,8 @@ TEST_P(Contrefacons, EcarteeEtLAncienFichierReste) {
   c.gate(depot_ / "spybots.ini", root_);
   write(Import("spybots.ini"), "[SPYBOTS]\r\nversion=3\r\n");
 
-  Telecharge(Adresse(schema, "/spybots.ini"), "C:\\tavelo\\import\\spybots.ini", "Vérification de la version",
-             "Vérification terminée");
+  EXPECT_FALSE(Telecharge(Adresse(schema, "/spybots.ini"), "C:\\tavelo\\import\\spybots.ini",
+                          "Vérification de la version", "Vérification terminée"));
 
   EXPECT_EQ(read(Import("spybots.ini")), "[SPYBOTS]\r\nversion=3\r\n");
   EXPECT_EQ(ContenuImport(), std::vector<std::string>{"spybots.ini"});

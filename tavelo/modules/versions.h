@@ -1,0 +1,34 @@
+#pragma once
+// The version records of the tools the assistant fetches, and their comparison with the
+// record on the download server.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "shell/tavelo.h"
+
+namespace tavelo {
+
+// Where each check leaves the server record it fetched.
+inline constexpr std::string_view kFicheTemp = "c:\\tavelo\\import\\temp.ini";
+
+// A record's version: a whole number within -32768..32767, blanks around allowed. Nothing
+// for an absent value, a text that is not a whole number, or a number out of that range.
+std::optional<int16_t> VersionLue(std::string_view texte);
+
+// The outcome of one check. A side without a usable version never makes the server newer:
+// the installed tool then counts as current and nothing is fetched or replaced.
+struct VersionsComparees {
+  std::optional<int16_t> locale;
+  std::optional<int16_t> serveur;
+  bool ServeurPlusRecent() const { return locale && serveur && *locale < *serveur; }
+};
+
+// The version check: the local record's `version` in `section` (`localeAbsente` when the
+// record file does not exist), against the server record `ficheServeur` (a path on the
+// download server) fetched into temp.ini with "Vérification de la version" / "Vérification
+// terminée". When that fetch fails, temp.ini keeps what the previous check left.
+VersionsComparees VersionCompare(FMain& f, std::string_view section, std::string_view ficheLocale,
+                                 std::string_view ficheServeur, int16_t localeAbsente = 1);
+
+}  // namespace tavelo
