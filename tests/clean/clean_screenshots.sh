@@ -8,33 +8,21 @@
 set -u
 prog=$1
 shots=$2
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb_require xdotool import convert
 mkdir -p "$shots"
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-display=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-    xvfb_pid=""
-  fi
-done
-[ -n "$display" ] || fail "no display for Xvfb"
-export DISPLAY=$display QUELVO_UI=fltk QUELVO_MACHINE=$work/machine QUELVO_TRANSCRIPT=$work/transcript
+xvfb_start 141 190 || fail "no display for Xvfb"
+export QUELVO_UI=fltk QUELVO_MACHINE=$work/machine QUELVO_TRANSCRIPT=$work/transcript
 export QUELVO_LAYOUT_CHECK=$work/layout
 mkdir -p "$work/machine/drives/c/docs" "$work/machine/drives/c/WINDOWS" "$work/machine/drives/c/tavelo"
 printf '[system]\r\nwindows=C:\\WINDOWS\r\nsystem=C:\\WINDOWS\\system32\r\nsystemdrive=C:\r\ndpi=96\r\n[drives]\r\nC=3\r\nE=2\r\n' \
@@ -64,9 +52,7 @@ click_twips() {
 }
 shoot() {
   import -window root "$shots/clean-$1.png" || fail "no screenshot $1"
-  local sd
-  sd=$(convert "$shots/clean-$1.png" -format '%[fx:standard_deviation]' info:)
-  awk -v s="$sd" 'BEGIN { exit !(s > 0.01) }' || fail "screenshot $1 is blank ($sd)"
+  not_blank "$shots/clean-$1.png" || fail "screenshot $1 is blank"
 }
 
 "$prog" >"$work/out.log" 2>&1 &

@@ -8,16 +8,14 @@ set -u
 demo=$1
 shots=$2
 
-for tool in Xvfb xdotool import convert compare; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb_require xdotool import convert compare
 mkdir -p "$shots"
 work=$(mktemp -d)
-xvfb_pid=""
 demo_pid=""
 cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,25 +27,7 @@ fail() {
   exit 1
 }
 
-# A free display number: no lock file and no socket.
-display=""
-for n in $(seq 97 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      sleep 0.1
-    done
-    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-      display=":$n"
-      break
-    fi
-    xvfb_pid=""
-  fi
-done
-[ -n "$display" ] || fail "no display could be started"
-export DISPLAY=$display
+xvfb_start 97 140 || fail "no display could be started"
 
 # Waits for a shown window with exactly this title; prints its id. (xdotool's own name
 # search does not match accented letters, so the titles are compared here.)
@@ -66,10 +46,7 @@ wait_window() {
 shoot() {
   sleep 0.5
   import -window root "$shots/$1.png" || fail "screenshot $1"
-  local sd
-  sd=$(convert "$shots/$1.png" -format '%[fx:standard_deviation]' info:)
-  echo "$1.png: standard deviation $sd"
-  awk -v v="$sd" 'BEGIN { exit !(v > 0.01) }' || fail "$1.png is blank"
+  not_blank "$shots/$1.png" || fail "$1.png is blank"
 }
 
 # How many pixels of a region of the screen differ between two screenshots.

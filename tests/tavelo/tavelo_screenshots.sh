@@ -8,33 +8,21 @@
 set -u
 prog=$1
 shots=$2
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb_require xdotool import convert
 mkdir -p "$shots"
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-display=""
-for n in $(seq 191 240); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-    xvfb_pid=""
-  fi
-done
-[ -n "$display" ] || fail "no display for Xvfb"
-export DISPLAY=$display QUELVO_UI=fltk QUELVO_MACHINE=$work/machine QUELVO_TRANSCRIPT=$work/transcript
+xvfb_start 191 240 || fail "no display for Xvfb"
+export QUELVO_UI=fltk QUELVO_MACHINE=$work/machine QUELVO_TRANSCRIPT=$work/transcript
 export QUELVO_LAYOUT_CHECK=$work/layout
 mkdir -p "$work/machine/drives/c/tavelo" "$work/machine/drives/c/WINDOWS"
 printf '[system]\r\nwindows=C:\\WINDOWS\r\nsystem=C:\\WINDOWS\\system32\r\nsystemdrive=C:\r\ndpi=96\r\nconnected=0\r\n[drives]\r\nC=3\r\n' \
@@ -57,9 +45,7 @@ shoot() {
   [ -n "$id" ] || fail "the window of $page did not appear"
   sleep 0.7
   import -window "$id" "$shots/tavelo-$name.png" || fail "no screenshot $name"
-  local sd
-  sd=$(convert "$shots/tavelo-$name.png" -format '%[fx:standard_deviation]' info:)
-  awk -v s="$sd" 'BEGIN { exit !(s > 0.01) }' || fail "screenshot $name is blank ($sd)"
+  not_blank "$shots/tavelo-$name.png" || fail "screenshot $name is blank"
   xdotool key --window "$id" Escape >/dev/null 2>&1
   sleep 0.3
   kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=""

@@ -1,0 +1,47 @@
+# Sourced by the screenshot tests: a private X display under Xvfb and the checks every run
+# shares. The caller sets `work` (a scratch folder) before calling xvfb_start, and calls
+# xvfb_stop from its exit trap.
+
+# Exits 77 (skipped) when one of the named tools is missing.
+xvfb_require() {
+  local tool
+  for tool in Xvfb "$@"; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+  done
+}
+
+xvfb_pid=""
+
+# Starts Xvfb on the first free display between $1 and $2 (no lock file, no socket) and
+# exports DISPLAY. Each test uses its own range, so that parallel runs never share a display.
+xvfb_start() {
+  local n
+  for n in $(seq "$1" "$2"); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    xvfb_pid=""
+  done
+  return 1
+}
+
+xvfb_stop() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+}
+
+# Whether a screenshot shows something: not one flat colour. Prints its deviation.
+not_blank() {
+  local sd
+  sd=$(convert "$1" -format '%[fx:standard_deviation]' info:)
+  echo "$(basename "$1"): standard deviation $sd"
+  awk -v v="$sd" 'BEGIN { exit !(v > 0.01) }'
+}
