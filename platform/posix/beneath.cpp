@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +22,8 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/machine.h"
+#include "platform/registry.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 
@@ -97,6 +101,29 @@ bool drive_writable(const Drive& drive) {
   return grant == "1";
 }
 
+// Whether `path` lies in (or is) a folder shared by all users: one that a "Common ..."
+// value of the Shell Folders key names (the all-users desktop, Start menu...). Only
+// asked for a user who is not an administrator, so it reads the registry each time.
+bool in_shared_folder(const detail::WindowsPath& path) {
+  RegKey key;
+  if (reg_open_key(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                   kKeyRead, key) != 0)
+    return false;
+  for (const RegValue& v : key.values()) {
+    if (v.type != kRegSz || !ansi_iequals(std::string_view(v.name).substr(0, 7), "Common ")) continue;
+    std::string data = v.data;
+    if (!data.empty() && data.back() == '\0') data.pop_back();
+    const auto shared = detail::parse_windows_path(from_ansi(data), false, nullptr);
+    if (!shared || shared->components.empty() || std::toupper(shared->drive) != std::toupper(path.drive) ||
+        shared->components.size() > path.components.size())
+      continue;
+    if (std::equal(shared->components.begin(), shared->components.end(), path.components.begin(),
+                   [](const std::string& a, const std::string& b) { return ansi_iequals(a, b); }))
+      return true;
+  }
+  return false;
+}
+
 // The folders of `components` (all but the last) from `root`, then the last name.
 std::optional<Site> descend(UniqueFd folder, const std::vector<std::string>& components, fs::path path,
                             uint32_t* error) {
@@ -152,7 +179,8 @@ std::optional<std::string> find_name(int folder, std::string_view name) {
 std::optional<Site> open_site(const detail::WindowsPath& path, uint32_t* error) {
   const std::optional<Drive> drive = ready_drive(path.drive, error);
   if (!drive) return std::nullopt;
-  if (!drive_writable(*drive)) {
+  // A user who is not an administrator changes nothing in the folders all users share.
+  if (!drive_writable(*drive) || (!user_is_admin() && in_shared_folder(path))) {
     if (error) *error = kErrorAccessDenied;
     return std::nullopt;
   }

@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -109,6 +110,43 @@ TEST_F(Containment, TheHostRootDriveIsReadOnlyUnlessGranted) {
   use_machine_ini("[system]\nhostwrite=1\n[drives]\nC=3\n");
   EXPECT_TRUE(create_directory(z + "\\granted"));
   EXPECT_TRUE(fs::is_directory(outside_ / "granted"));
+}
+
+// What a user who is not an administrator cannot change: the folders all users share, as
+// the Shell Folders values "Common ..." name them; a folder beside them stays open.
+TEST_F(Containment, FoldersOfAllUsersRefuseAUserWhoIsNotAnAdministrator) {
+  const std::string shared = "C:\\Documents and Settings\\All Users\\Bureau";
+  use_machine_ini("[system]\nplatform=nt\nversion=6.0\nadmin=1\n[drives]\nC=3\n");
+  RegKey key;
+  ASSERT_EQ(reg_create_key(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                           kKeyAllAccess0x3F, key),
+            0);
+  ASSERT_EQ(key.set("Common Desktop", kRegSz, shared + std::string(1, '\0')), 0);
+  key.close();
+  for (const char* dossier : {"Documents and Settings/All Users/Bureau", "Documents and Settings/All Users/Bureau2"}) {
+    fs::create_directories(drive('C') / dossier / "od");
+    write(drive('C') / dossier / "victim.txt", "precious");
+    write(drive('C') / dossier / "od" / "inner.txt", "precious");
+  }
+  use_machine_ini("[system]\nplatform=nt\nversion=6.0\nadmin=0\n[drives]\nC=3\n");
+  const fs::path bureau = drive('C') / "Documents and Settings" / "All Users" / "Bureau";
+  for (const std::string& via : {shared, std::string("c:\\documents and settings\\all users\\BUREAU\\od\\..")}) {
+    for (const Change& c : changes_through(via)) {
+      set_last_error(0);
+      EXPECT_FALSE(c.run()) << c.name << " via " << via;
+      EXPECT_EQ(last_error(), kErrorAccessDenied) << c.name << " via " << via;
+      EXPECT_EQ(read(bureau / "victim.txt"), "precious") << c.name;
+      EXPECT_TRUE(fs::exists(bureau / "od" / "inner.txt")) << c.name;
+    }
+  }
+  EXPECT_EQ(read(drive('C') / "mine.txt"), "mine");
+  EXPECT_EQ(get_file_size(shared + "\\victim.txt").value_or(0), 8u) << last_error();  // reading stays possible
+  EXPECT_FALSE(create_directory("C:\\Documents and Settings\\All Users\\Bureau"));  // the folder itself too
+
+  // A folder whose name only begins like the shared one, and the same folder for an administrator.
+  EXPECT_TRUE(copy_file("C:\\mine.txt", "C:\\Documents and Settings\\All Users\\Bureau2\\mine.txt", false));
+  use_machine_ini("[system]\nplatform=nt\nversion=6.0\nadmin=1\n[drives]\nC=3\n");
+  EXPECT_TRUE(copy_file("C:\\mine.txt", shared + "\\mine.txt", false));
 }
 
 TEST_F(Containment, PlantedTemporaryNamesCannotRedirectAWrite) {
