@@ -101,10 +101,27 @@ bool drive_writable(const Drive& drive) {
   return grant == "1";
 }
 
-// Whether `path` lies in (or is) a folder shared by all users: one that a "Common ..."
-// value of the Shell Folders key names (the all-users desktop, Start menu...). Only
+thread_local bool as_the_system = false;
+
+// Whether `inner` is `outer` or lies below it.
+bool within(const detail::WindowsPath& inner, const detail::WindowsPath& outer) {
+  if (outer.components.empty() || std::toupper(outer.drive) != std::toupper(inner.drive) ||
+      outer.components.size() > inner.components.size())
+    return false;
+  return std::equal(outer.components.begin(), outer.components.end(), inner.components.begin(),
+                    [](const std::string& a, const std::string& b) { return ansi_iequals(a, b); });
+}
+
+// Whether `path` lies in a folder that only an administrator may change: the Windows folder
+// (but its Temp folder, open to every user as on Windows) and the folders shared by all
+// users that the Shell Folders values "Common ..." name (desktop, Start menu...). Only
 // asked for a user who is not an administrator, so it reads the registry each time.
 bool in_shared_folder(const detail::WindowsPath& path) {
+  if (const auto windows = detail::parse_windows_path(windows_folder(), false, nullptr)) {
+    detail::WindowsPath temp = *windows;
+    temp.components.push_back("Temp");
+    if (within(path, *windows) && !within(path, temp)) return true;
+  }
   RegKey key;
   if (reg_open_key(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
                    kKeyRead, key) != 0)
@@ -114,12 +131,7 @@ bool in_shared_folder(const detail::WindowsPath& path) {
     std::string data = v.data;
     if (!data.empty() && data.back() == '\0') data.pop_back();
     const auto shared = detail::parse_windows_path(from_ansi(data), false, nullptr);
-    if (!shared || shared->components.empty() || std::toupper(shared->drive) != std::toupper(path.drive) ||
-        shared->components.size() > path.components.size())
-      continue;
-    if (std::equal(shared->components.begin(), shared->components.end(), path.components.begin(),
-                   [](const std::string& a, const std::string& b) { return ansi_iequals(a, b); }))
-      return true;
+    if (shared && within(path, *shared)) return true;
   }
   return false;
 }
@@ -176,11 +188,14 @@ std::optional<std::string> find_name(int folder, std::string_view name) {
   return std::nullopt;
 }
 
+AsTheSystem::AsTheSystem() : before_(as_the_system) { as_the_system = true; }
+AsTheSystem::~AsTheSystem() { as_the_system = before_; }
+
 std::optional<Site> open_site(const detail::WindowsPath& path, uint32_t* error) {
   const std::optional<Drive> drive = ready_drive(path.drive, error);
   if (!drive) return std::nullopt;
   // A user who is not an administrator changes nothing in the folders all users share.
-  if (!drive_writable(*drive) || (!user_is_admin() && in_shared_folder(path))) {
+  if (!drive_writable(*drive) || (!as_the_system && !user_is_admin() && in_shared_folder(path))) {
     if (error) *error = kErrorAccessDenied;
     return std::nullopt;
   }

@@ -54,8 +54,22 @@ struct Site {
 
 // The site of a Windows path. Fails with kErrorPathNotFound when a folder on the way is
 // missing, kErrorAccessDenied when one is a link or the drive is read-only (the drive
-// that maps the host's root, unless machine.ini grants writes).
+// that maps the host's root, unless machine.ini grants writes), or when the user is not
+// an administrator and the path lies in a folder only an administrator may change.
 std::optional<Site> open_site(const detail::WindowsPath& path, uint32_t* error);
+
+// While one lives, changes on this thread are made by the system rather than the user
+// (the machine making its own Windows folders): the user's rights do not apply.
+class AsTheSystem {
+ public:
+  AsTheSystem();
+  ~AsTheSystem();
+  AsTheSystem(const AsTheSystem&) = delete;
+  AsTheSystem& operator=(const AsTheSystem&) = delete;
+
+ private:
+  bool before_;
+};
 // The site of a host path: beneath a drive as above; the machine's own files (registry,
 // attribute store) are opened plainly.
 std::optional<Site> open_host_site(const std::filesystem::path& path, uint32_t* error);

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "beneath.h"
 #include "default_machine.h"
 #include "host.h"
 #include "internal.h"
@@ -65,6 +66,7 @@ fs::path drive_folder(const fs::path& root, char letter) {
 // Each missing folder of the path, created like any change: never through a link, never
 // on a read-only drive.
 void create_folder_of(const std::string& windows_path) {
+  const host::AsTheSystem system;  // Windows' own folders, whoever the user is
   const auto wp = detail::parse_windows_path(windows_path, false, nullptr);
   if (!wp) return;
   detail::WindowsPath prefix{wp->drive, {}};

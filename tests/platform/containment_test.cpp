@@ -112,8 +112,9 @@ TEST_F(Containment, TheHostRootDriveIsReadOnlyUnlessGranted) {
   EXPECT_TRUE(fs::is_directory(outside_ / "granted"));
 }
 
-// What a user who is not an administrator cannot change: the folders all users share, as
-// the Shell Folders values "Common ..." name them; a folder beside them stays open.
+// What a user who is not an administrator cannot change: the Windows folder (its Temp
+// folder aside) and the folders all users share, as the Shell Folders values "Common ..."
+// name them; a folder beside them stays open.
 TEST_F(Containment, FoldersOfAllUsersRefuseAUserWhoIsNotAnAdministrator) {
   const std::string shared = "C:\\Documents and Settings\\All Users\\Bureau";
   use_machine_ini("[system]\nplatform=nt\nversion=6.0\nadmin=1\n[drives]\nC=3\n");
@@ -128,7 +129,7 @@ TEST_F(Containment, FoldersOfAllUsersRefuseAUserWhoIsNotAnAdministrator) {
     write(drive('C') / dossier / "victim.txt", "precious");
     write(drive('C') / dossier / "od" / "inner.txt", "precious");
   }
-  use_machine_ini("[system]\nplatform=nt\nversion=6.0\nadmin=0\n[drives]\nC=3\n");
+  use_machine_ini("[system]\nplatform=nt\nversion=6.0\nwindows=C:\\WINDOWS\nadmin=0\n[drives]\nC=3\n");
   const fs::path bureau = drive('C') / "Documents and Settings" / "All Users" / "Bureau";
   for (const std::string& via : {shared, std::string("c:\\documents and settings\\all users\\BUREAU\\od\\..")}) {
     for (const Change& c : changes_through(via)) {
@@ -142,6 +143,13 @@ TEST_F(Containment, FoldersOfAllUsersRefuseAUserWhoIsNotAnAdministrator) {
   EXPECT_EQ(read(drive('C') / "mine.txt"), "mine");
   EXPECT_EQ(get_file_size(shared + "\\victim.txt").value_or(0), 8u) << last_error();  // reading stays possible
   EXPECT_FALSE(create_directory("C:\\Documents and Settings\\All Users\\Bureau"));  // the folder itself too
+
+  // The Windows folder too, but for its Temp folder.
+  fs::create_directories(drive('C') / "WINDOWS" / "Temp");
+  EXPECT_FALSE(create_directory("C:\\WINDOWS\\menu démarrer"));
+  EXPECT_FALSE(copy_file("C:\\mine.txt", "C:\\windows\\mine.txt", false));
+  EXPECT_TRUE(copy_file("C:\\mine.txt", "C:\\WINDOWS\\Temp\\mine.txt", false));
+  EXPECT_TRUE(delete_file("C:\\WINDOWS\\Temp\\mine.txt"));
 
   // A folder whose name only begins like the shared one, and the same folder for an administrator.
   EXPECT_TRUE(copy_file("C:\\mine.txt", "C:\\Documents and Settings\\All Users\\Bureau2\\mine.txt", false));
