@@ -174,7 +174,7 @@ std::unique_ptr<Transfer::Impl> open_local_file(const std::string& address) {
 
 std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
   if (!valid()) return nullptr;
-  const std::string address(url);
+  const std::string address = escaped_address(url);
   if (address.size() >= 5 && ansi_iequals(std::string_view(address).substr(0, 5), "file:")) {
     std::unique_ptr<Transfer::Impl> t = open_local_file(address);
     if (!t) return nullptr;

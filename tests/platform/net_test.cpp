@@ -211,3 +211,14 @@ TEST_F(Signatures, OnlyTheSignedBytesWithTheirTrustedCommentPass) {
 }
 
 }  // namespace
+
+TEST(EscapedAddress, BlanksAndLettersBeyondAsciiOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ftp://h/Débloquez TAVELO.url", "ftp://h/D%C3%A9bloquez%20TAVELO.url"},
+      {"http://h:8080/a%20b/c?x=1&y=2#z", "http://h:8080/a%20b/c?x=1&y=2#z"},  // already escaped: untouched
+      {"ftp://user:pw@h/tab\there", "ftp://user:pw@h/tab%09here"},
+      {"file:///tmp/x\x7f", "file:///tmp/x%7F"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(platform::escaped_address(in), out) << in;
+}

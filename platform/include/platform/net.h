@@ -12,6 +12,11 @@ namespace platform {
 
 class Transfer;
 
+// An address as the transfer sends it: blanks, control characters and bytes beyond ASCII
+// percent-encoded (UTF-8), as Windows' own URL handling does; anything else, existing
+// escapes included, unchanged.
+std::string escaped_address(std::string_view address);
+
 // What transfers share: the agent name and the connections kept open between them (the
 // download of a file, then of its signature, reuses the server's connection). One transfer
 // of a session runs at a time, and it ends before its session.
