@@ -133,6 +133,7 @@ void ConnexionEtFicheInstalleur(FMain& f) {
 
   if (FichierExiste(kMarqueurPrepare)) {
     (void)platform::delete_file(kMarqueurPrepare);  // one use; a failure only asks again next time
+    f.ImportPrepare = true;
     return;
   }
   const int16_t courante = VersionJointe();

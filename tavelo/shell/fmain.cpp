@@ -2,6 +2,7 @@
 // the small handlers that open web pages, and the orderly end.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <platform/machine.h>
@@ -10,6 +11,7 @@
 
 #include "modules/antivirus.h"
 #include "modules/execution.h"
+#include "modules/installation.h"
 #include "shell/etat.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
@@ -177,10 +179,12 @@ FMain::FMain() : forms::Form("Main") {
     c.set_visible(false);
     haut += 255;
   }
-  Ajoute(*this, Kind::Label, "Label2", &install, 240, 1800, 3015, 255, "Quel est votre connexion Internet?");
-  Ajoute(*this, Kind::OptionButton, "Option1", &install, 3360, 1800, 975, 255, "Sans", 8.25, 0);
-  Ajoute(*this, Kind::OptionButton, "Option1", &install, 4380, 1800, 1215, 255, "Par modem", 8.25, 1);
-  Ajoute(*this, Kind::OptionButton, "Option1", &install, 5640, 1800, 1215, 255, "Permanente", 8.25, 2);
+  // The connection question comes once the installation is over.
+  Ajoute(*this, Kind::Label, "Label2", &install, 240, 1800, 3015, 255, "Quel est votre connexion Internet?")
+      .set_visible(false);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 3360, 1800, 975, 255, "Sans", 8.25, 0).set_visible(false);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 4380, 1800, 1215, 255, "Par modem", 8.25, 1).set_visible(false);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 5640, 1800, 1215, 255, "Permanente", 8.25, 2).set_visible(false);
 
   Control& param = Panneau(*this, "Param", 480, 9960, true);
   Titre(Ajoute(*this, Kind::Label, "Label9", &param, 120, 0, 6615, 375, "Paramètres Tavelo"), 9.75, forms::vbBlack)
@@ -290,6 +294,14 @@ FMain::FMain() : forms::Form("Main") {
   clic("version", &FMain::version_Click);
   clic("Command13", &FMain::Command13_Click);
   clic("BtnSafeMode", &FMain::BtnSafeMode_Click);
+  clic("Command14", &FMain::Command14_Click);
+  clic("Command15", &FMain::Command15_Click);
+  clic("Command16", &FMain::Command16_Click);
+  clic("Command17", &FMain::Command17_Click);
+  for (auto [nom, handler] : {std::pair{"Option1", &FMain::Option1_Click}, std::pair{"Option2", &FMain::Option2_Click},
+                              std::pair{"rezo", &FMain::rezo_Click}})
+    for (Control* o : array(nom)) o->on_click = [this, handler, i = o->index()] { (this->*handler)(i); };
+  (*this)["Text1"].on_change = [this] { Text1_Change(); };
   timerinfo.on_timer = [this] { Timerinfo_Timer(); };
   autoquit.on_timer = [this] { Autoquit_Timer(); };
   for (const Groupe& g : kGroupes) {
@@ -463,7 +475,13 @@ void FMain::Faire_Click() {
     case kCodeNoel:
       FondNoelPose(*this);
       break;
-    // intro, vista, 1, 2, 5, 6, 11, 20 and the follow-up codes get their branches with their
+    case kCodeIntro:
+      SuiteInstalle(*this);
+      break;
+    case kCodeVista:
+      InstallationComplete(*this);
+      break;
+    // 1, 2, 5, 6, 11, 20 and the follow-up codes get their branches with their
     // own modules; until then, like 8, 9 and any other text, they do nothing.
     default:
       break;

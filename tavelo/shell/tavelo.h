@@ -14,6 +14,8 @@ namespace tavelo {
 inline constexpr int kPanneauGauche = 480;
 inline constexpr int kPanneauHaut = 360;
 inline constexpr int kPanneauRange = 5360;
+// Where the installation parks the introduction and the check list.
+inline constexpr int kPanneauGare = 6360;
 
 inline constexpr int kLargeurFenetre = 9120;
 inline constexpr int kHauteurFenetre = 5100;
@@ -49,6 +51,9 @@ class FMain : public forms::Form {
   // of this run (0 none, 1 dial-up, 2 permanent; compared as a number).
   std::string CodeModule;
   Valeur ModeConnexion;
+  // The start-up found the update folder staged beforehand (and used up its marker): the
+  // installation of this run then downloads nothing it could find there.
+  bool ImportPrepare = false;
 
   // The load handler: the start-up.
   void Form_Load();
@@ -67,6 +72,16 @@ class FMain : public forms::Form {
   void Module_Click(const std::string& bouton, const std::string& code);
   void Command13_Click();
   void BtnSafeMode_Click();
+
+  // The configuration page (parametres.cpp) and the installation page's connection choice.
+  void Command14_Click();
+  void Command15_Click();
+  void Command16_Click();
+  void Command17_Click();
+  void Option1_Click(int index);
+  void Option2_Click(int index);
+  void rezo_Click(int index);
+  void Text1_Change();
 
   // Pages and duration hints (pages.cpp).
   void Propose_Click();

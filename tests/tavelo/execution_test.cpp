@@ -246,7 +246,7 @@ TEST_F(Execution, TheYearEndWallpaperIsHandedToTheUpdateInstallerEvenWhenItsDown
 }
 
 TEST_F(Execution, CodesWithoutABranchDoNothing) {
-  for (const char* code : {"8", "9", "1", "2", "5", "6", "11", "20", "intro", "vista", "101", "102", "103", "105",
+  for (const char* code : {"8", "9", "1", "2", "5", "6", "11", "20", "101", "102", "103", "105",
                            "501", "502", "1002", "1003", "", "04", " 4", "Noel", "13", "abc"}) {
     SCOPED_TRACE(std::string("'") + code + "'");
     SetUp();

@@ -1,0 +1,199 @@
+// The first installation of the suite, end to end: the built assistant started by hand from
+// a download folder, against a release tree made by scripts/publish.sh and served by a real
+// FTP server on loopback.
+#include <cstdlib>
+
+#include "ketrolib.h"
+#include "programme.h"
+#include "serveurs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using programme::json;
+
+// One release tree for the whole suite: publishing signs every file.
+class Installation : public programme::Programme {
+ protected:
+  static void SetUpTestSuite() {
+    depot_ = fs::temp_directory_path() / ("quelvo-release-" + std::to_string(::getpid()));
+    const std::string source = fs::path(QUELVO_TEST_SERVERS).parent_path().parent_path().string();
+    const std::string commande = "bash '" + source + "/scripts/publish.sh' --build '" +
+                                 fs::path(QUELVO_BIN_DIR).parent_path().string() + "' '" + depot_.string() +
+                                 "' >/dev/null 2>&1";
+    publie_ = std::system(commande.c_str()) == 0;
+  }
+  static void TearDownTestSuite() { fs::remove_all(depot_); }
+
+  void SetUp() override {
+    Programme::SetUp();
+    ASSERT_TRUE(publie_) << "scripts/publish.sh failed";
+    serveur_ = std::make_unique<ServeurLocal>("serveur_ftp.py", depot_);
+    Machine("connected=1\n", serveur_->base("ftp") + "/download");
+  }
+
+  // The assistant as a user downloads it, outside c:\tavelo.
+  fs::path Installeur() {
+    const fs::path exe = drive_c() / "Telechargements" / "tavelo.exe";
+    fs::create_directories(exe.parent_path());
+    fs::copy_file(depot_ / "download" / "tavelo.exe", exe, fs::copy_options::overwrite_existing);
+    return exe;
+  }
+  fs::path Tavelo(const std::string& chemin) const { return drive_c() / "tavelo" / chemin; }
+  static std::string Registre(const std::string& cle, const std::string& nom) {
+    return RegistreLit(platform::RegRoot::LocalMachine, cle, nom).texte();
+  }
+  // Every check box of the panel Install, in order: visible and ticked.
+  static std::vector<std::pair<bool, int>> Coches(const json& controles) {
+    std::vector<std::pair<bool, int>> c;
+    for (const char* nom : {"Check", "Check1", "Check2", "Check3", "Check4"})
+      c.emplace_back(controles[nom]["visible"].get<bool>(), controles[nom]["value"].get<int>());
+    return c;
+  }
+  std::vector<long long> Pauses() const {
+    std::vector<long long> ms;
+    for (const json& e : Evenements("sleep")) ms.push_back(e["ms"].get<long long>());
+    return ms;
+  }
+
+  static inline fs::path depot_;
+  static inline bool publie_ = false;
+  std::unique_ptr<ServeurLocal> serveur_;
+};
+
+const char* const kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char* const kGroupe = "WINDOWS/menu démarrer/programmes/Quelvo";
+
+TEST_F(Installation, AnEmptyMachineGetsTheWholeSuiteAndTheNextAutomaticStartUsesIt) {
+  ASSERT_EQ(Lance("2024-03-06", "", "dump\nclick Faire\ndump\nclick Option1(2)\ndump\n", Installeur()), 0);
+  const std::vector<json> dumps = Evenements("dump");
+  ASSERT_EQ(dumps.size(), 3u);
+  EXPECT_EQ(dumps[0]["vars"]["CodeModule"], "intro");
+  EXPECT_EQ(dumps[0]["controls"]["Faire"]["caption"], "Installer");
+
+  // The programs in place are the released ones, each beside its record.
+  for (const char* p : {"clean", "revampo", "tavelo"}) {
+    EXPECT_EQ(read(Tavelo(std::string(p) + ".exe")), read(depot_ / "download" / (std::string(p) + ".exe"))) << p;
+    EXPECT_EQ(read(Tavelo(std::string("import/") + p + ".exe")), read(depot_ / "download" / (std::string(p) + ".exe")))
+        << p;
+  }
+  EXPECT_EQ(read(Tavelo("import/clean.ini")), read(depot_ / "download" / "clean.1st"));
+  EXPECT_EQ(read(Tavelo("import/spybots.ini")), read(depot_ / "download" / "spybots.1st"));
+  EXPECT_EQ(read(Tavelo("import/tavelo.ini")), read(depot_ / "download" / "tavelo.ini"));
+  EXPECT_EQ(read(Tavelo("l125.tav")), read(depot_ / "download" / "l125.tav"));
+  EXPECT_EQ(read(Tavelo("import/Débloquez TAVELO.url")), read(depot_ / "download" / "Débloquez TAVELO.url"));
+  EXPECT_EQ(read(Tavelo("import/Mettre à jour Tavelo.url")), read(depot_ / "download" / "maj.url"));
+
+  // The end of the installation: every stage ticked, the connection question, Démarrer.
+  const json& fin = dumps[1]["controls"];
+  EXPECT_EQ(Coches(fin), (std::vector<std::pair<bool, int>>(5, {true, 1})));
+  EXPECT_EQ(fin["message"]["caption"], "Installation terminée, cliquez sur Démarrer pour voir le programme.");
+  EXPECT_EQ(fin["Internet"]["caption"], "Démarrer");
+  EXPECT_TRUE(fin["Internet"]["visible"].get<bool>());
+  EXPECT_FALSE(fin["Faire"]["visible"].get<bool>());
+  EXPECT_TRUE(fin["Option1(2)"]["visible"].get<bool>());
+  EXPECT_EQ(fin["Install"]["top"], 360);
+  EXPECT_EQ(fin["Intro"]["top"], 6360);
+  EXPECT_EQ(Pauses(), (std::vector<long long>{2000, 2000, 2000, 2000, 2000, 2000}));
+
+  // Settings, registry and shortcuts.
+  EXPECT_EQ(Ini("setup"), "complete");
+  EXPECT_EQ(Ini("delete"), "C:\\Telechargements");
+  EXPECT_EQ(Ini("ConNet"), "2");
+  EXPECT_EQ(dumps[2]["vars"]["ModeConnexion"], "2");
+  EXPECT_EQ(Registre(kRun, "Quelvo - 127.0.0.1"), "c:\\tavelo\\tavelo.exe /AUTO");
+  EXPECT_EQ(Registre("Software\\Quelvo\\Quelvo", "RépertoireMiseAJour"), "c:\\tavelo\\import\\");
+  const std::vector<json> questions = Evenements("msgbox");
+  ASSERT_FALSE(questions.empty());
+  EXPECT_EQ(questions.back()["text"],
+            "Désirez-vous que ce programme soit lancé automatiquement à chaque démarrage de Windows ?");
+  EXPECT_EQ(read(drive_c() / kGroupe / "tavelo.lnk"), read(depot_ / "download" / "tavelo.url"));
+  EXPECT_EQ(read(drive_c() / kGroupe / "Mettre à jour Tavelo.lnk"), read(depot_ / "download" / "maj.url"));
+  EXPECT_TRUE(fs::exists(drive_c() / kGroupe / "Débloquez TAVELO.url"));
+  EXPECT_EQ(read(drive_c() / "WINDOWS" / "tavelo.lnk"), read(depot_ / "download" / "tavelo.url"));
+
+  // The next start at log-on, a week later, is the installed copy's own: it removes the
+  // installer it was installed from and makes the weekly proposal.
+  ASSERT_EQ(Lance("2024-03-13", "/AUTO", "dump\n"), 0);
+  ASSERT_EQ(Evenements("dump").size(), 1u);
+  EXPECT_EQ(Evenements("dump")[0]["vars"]["CodeModule"], "1");
+  EXPECT_EQ(Ini("LastExec"), "1");
+}
+
+TEST_F(Installation, AStagedUpdateFolderIsUsedAsItIs) {
+  // Everything staged, with shortcuts under .tav; the server is out of reach.
+  Machine("connected=1\n");
+  fs::create_directories(Tavelo("import"));
+  for (const char* f : {"clean.exe", "revampo.exe", "tavelo.exe", "cwshredder.exe", "revampo.ini", "tavelo.ini"})
+    fs::copy_file(depot_ / "download" / f, Tavelo(std::string("import/") + f));
+  for (const char* f : {"l096.tav", "l125.tav"}) fs::copy_file(depot_ / "download" / f, Tavelo(f));
+  write(Tavelo("import/tavelo.tav"), "raccourci préparé");
+  write(Tavelo("import/Débloquez TAVELO.tav"), "déblocage préparé");
+  write(Tavelo("import/Mettre à jour Tavelo.url"), "mise à jour déjà là");
+  write(Tavelo("import/tavelo.set"), "");
+
+  ASSERT_EQ(Lance("2024-03-06", "", "click Faire\ndump\n", Installeur()), 0);
+  EXPECT_FALSE(fs::exists(Tavelo("import/tavelo.set")));  // used up by the start
+  for (const char* p : {"clean.exe", "revampo.exe", "tavelo.exe"})
+    EXPECT_EQ(read(Tavelo(p)), read(depot_ / "download" / p)) << p;
+  EXPECT_EQ(read(Tavelo("import/tavelo.url")), "raccourci préparé");
+  EXPECT_EQ(read(Tavelo("import/Débloquez TAVELO.url")), "déblocage préparé");
+  EXPECT_EQ(read(drive_c() / kGroupe / "tavelo.lnk"), "raccourci préparé");
+  EXPECT_EQ(read(drive_c() / kGroupe / "Mettre à jour Tavelo.lnk"), "mise à jour déjà là");
+  // Nothing was asked of the server, which would have said it cannot be reached.
+  for (const json& b : Evenements("msgbox"))
+    EXPECT_EQ(b["text"].get<std::string>().find("Firewall"), std::string::npos) << b["text"];
+  EXPECT_EQ(Evenements("msgbox").size(), 1u);  // the automatic start question only
+  EXPECT_EQ(Ini("setup"), "complete");
+}
+
+TEST_F(Installation, ShortcutsRefusedToAUserThenCompletedByAnAdministrator) {
+  // All users' folders named in the registry, and a user who is not an administrator.
+  const std::string dossiers = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+  ASSERT_EQ(RegistreEcrit(platform::RegRoot::LocalMachine, dossiers, "Common Programs",
+                          "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"),
+            0);
+  ASSERT_EQ(RegistreEcrit(platform::RegRoot::LocalMachine, dossiers, "Common Desktop", "C:\\Users\\Public\\Desktop"), 0);
+  fs::create_directories(drive_c() / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs");
+  fs::create_directories(drive_c() / "Users" / "Public" / "Desktop");
+  Machine("connected=1\nadmin=0\n", serveur_->base("ftp") + "/download");
+
+  ASSERT_EQ(Lance("2024-03-06", "", "click Faire\ndump\n", Installeur()), 0);
+  const json fin = Evenements("dump").at(0);
+  EXPECT_EQ(fin["vars"]["CodeModule"], "vista");
+  EXPECT_EQ(fin["controls"]["Internet"]["caption"], "Fermer");
+  EXPECT_EQ(fin["controls"]["message"]["caption"],
+            "Installation non terminée, Vous devez Exécuter Tavelo en tant que Administrateur pour terminer cette "
+            "installation.");
+  EXPECT_EQ(fin["controls"]["Check3"]["value"], 0);
+  EXPECT_EQ(fin["controls"]["Check4"]["value"], 0);
+  EXPECT_EQ(Ini("setup"), "vista");
+  EXPECT_TRUE(fs::exists(Tavelo("tavelo.exe")));  // the rest of the installation is there
+  EXPECT_EQ(Registre(kRun, "Quelvo - 127.0.0.1"), "");
+  const fs::path groupe = drive_c() / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Quelvo";
+  EXPECT_FALSE(fs::exists(groupe));
+
+  // The administrator runs the installed copy: the completion page, then only the stages
+  // that needed the rights; the working folder is not touched again.
+  Machine("connected=1\n", serveur_->base("ftp") + "/download");
+  fs::remove(Tavelo("import/tavelo.ini"));
+  const std::string programme = read(Tavelo("tavelo.exe"));
+  const auto date = fs::last_write_time(Tavelo("tavelo.exe"));
+  ASSERT_EQ(Lance("2024-03-06", "", "dump\nclick Faire\ndump\n"), 0);
+  const std::vector<json> dumps = Evenements("dump");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["vars"]["CodeModule"], "vista");
+  EXPECT_EQ(dumps[0]["controls"]["Faire"]["caption"], "Compléter l'installation");
+  EXPECT_EQ(Coches(dumps[1]["controls"]), (std::vector<std::pair<bool, int>>(5, {true, 1})));
+  EXPECT_EQ(dumps[1]["controls"]["Internet"]["caption"], "Démarrer");
+  EXPECT_EQ(Pauses(), (std::vector<long long>{2000, 1000, 1000, 1000, 1000, 2000, 2000}));
+  EXPECT_EQ(Ini("setup"), "complete");
+  EXPECT_EQ(Registre(kRun, "Quelvo - 127.0.0.1"), "c:\\tavelo\\tavelo.exe /AUTO");
+  EXPECT_EQ(read(groupe / "tavelo.lnk"), read(depot_ / "download" / "tavelo.url"));
+  EXPECT_EQ(read(drive_c() / "Users" / "Public" / "Desktop" / "tavelo.lnk"), read(depot_ / "download" / "tavelo.url"));
+  EXPECT_EQ(read(Tavelo("tavelo.exe")), programme);
+  EXPECT_EQ(fs::last_write_time(Tavelo("tavelo.exe")), date);
+  EXPECT_FALSE(fs::exists(Tavelo("import/tavelo.ini")));  // nothing downloaded
+}
+
+}  // namespace
