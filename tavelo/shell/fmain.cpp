@@ -10,6 +10,7 @@
 #include <platform/text.h>
 
 #include "modules/antivirus.h"
+#include "modules/espions.h"
 #include "modules/execution.h"
 #include "modules/installation.h"
 #include "shell/etat.h"
@@ -457,11 +458,21 @@ void FMain::Faire_Click() {
   // Without Internet the modules that need it do nothing at all.
   if ((code == 3 || code == 4 || code == 6 || code == 7) && ModeConnexion == 0) return;
   switch (code) {
+    case 2:
+      AdAwareLance(*this);
+      break;
     case 3:
       AntivirusMetAJour(*this);
       break;
     case 4:
       WindowsMetAJour(*this);
+      break;
+    case 5:
+      SpybotMetAJour(*this);
+      break;
+    case 501:
+    case 502:
+      SpybotDemarre(*this);
       break;
     case 7:
       OfficeMetAJour(*this);
@@ -481,7 +492,7 @@ void FMain::Faire_Click() {
     case kCodeVista:
       InstallationComplete(*this);
       break;
-    // 1, 2, 5, 6, 11, 20 and the follow-up codes get their branches with their
+    // 1, 6, 11, 20 and the download codes get their branches with their
     // own modules; until then, like 8, 9 and any other text, they do nothing.
     default:
       break;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "modules/espions.h"
 #include "shell/etat.h"
 #include "shell/tavelo.h"
 #include "shell/texte.h"
@@ -28,9 +29,6 @@ const char* const kConsigne7 = "Fermez toutes les autres applications et cliquez
 const char* const kConsigne8 = "Cliquez sur le bouton mode d'emploi afin de faire une sauvegarde.";
 const char* const kConsigne11 =
     "Cliquez sur Exécuter CWShredder afin de tester et nettoyer votre pc contre un spyware très persistant !";
-
-// The author named in the title of the Spybot page.
-const char* const kAuteurSpybot = "Patrick M. Kolla";
 
 // A count of the statistics as read, followed by its wording: singular below 2.
 std::string Compte(const Valeur& valeur, const char* singulier, const char* pluriel) {
@@ -148,7 +146,7 @@ void FMain::Propose_Click() {
                         "Internet et d'autres encore créent de sérieux problèmes empêchant le travail sur le PC."
                       : "Avant d'exécuter le programme, nous devons mettre à jour ses définitions."},
       };
-      const std::string titre = adaware ? std::string("Adaware by Lavasoft") : std::string("Spybot by ") + kAuteurSpybot;
+      const std::string titre = adaware ? std::string("Adaware by Lavasoft") : "Spybot by " + std::string(kAuteurSpybot);
       page(titre.c_str(), Texte(t), adaware ? kImprimez : kConsigne5);
       faire.set_caption(adaware ? "Exécuter Ad-Aware" : "Mettre à jour Spybot");
       internet.set_visible(true);

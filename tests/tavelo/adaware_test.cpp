@@ -1,0 +1,359 @@
+// Exécuter of the Ad-Aware module: the drive and edition found, the connection mode and its
+// question, the installer's version on the download server, and the start or the offer.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "espions_banc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using banc::journal;
+using espions::fil;
+using Strings = std::vector<std::string>;
+
+// The editions' places under the drives' folders.
+const char* const kActuelleC = "c/Program Files/Lavasoft/Ad-Aware 2007/Ad-Aware2007.exe";
+const char* const kSEC = "c/Program Files/Lavasoft/Ad-Aware SE Personal/Ad-Aware.exe";
+const char* const kSixC = "c/Program Files/Lavasoft/Ad-aware 6/Ad-aware.exe";
+const char* const kActuelleD = "d/Program Files/Lavasoft/Ad-Aware 2007/Ad-Aware2007.exe";
+const char* const kSED = "d/Program Files/Lavasoft/Ad-Aware SE Personal/Ad-Aware.exe";
+const char* const kSixD = "d/Program Files/Lavasoft/Ad-aware 6/Ad-aware.exe";
+
+const char* const kDemarreC = "C:\\Program Files\\Lavasoft\\Ad-Aware 2007\\Ad-Aware2007.exe";
+const char* const kDemarreD = "D:\\Program Files\\Lavasoft\\Ad-Aware 2007\\Ad-Aware2007.exe";
+
+const std::string kFin =
+    "\r\n\r\nCliquez sur Exécuter pour employer la version actuelle.\r\n\r\n"
+    "Cliquez sur mode d'emploi pour recevoir de l'aide pour l'installation, imprimez le mode d'emploi puis cliquez "
+    "sur télécharger pour commencer le téléchargement.\r\n"
+    "17563 Ko  ~ 25 minutes avec isdn 64k";
+const std::string kTexteNouvelle =
+    "Une nouvelle version de ce programme a été détectée...\r\n"
+    "nous vous proposons dès lors de la télécharger depuis notre site ou depuis celui de l'auteur, puis de "
+    "l'installer sur votre pc." +
+    kFin;
+const std::string kTexteAncienne =
+    "Une ancienne version de ce programme a été détectée...\r\n"
+    "nous vous proposons dès lors de télécharger depuis notre site la dernière version, puis de l'installer sur "
+    "votre pc." +
+    kFin;
+const std::string kTexteTresAncienne =
+    "Une très ancienne version de ce programme a été détectée...\r\n"
+    "nous vous proposons dès lors de télécharger depuis notre site la dernière version, puis de l'installer sur "
+    "votre pc." +
+    kFin;
+const std::string kTexteAbsent =
+    "Etant donné le fait que ce programme n'est pas installé sur votre pc, nous ne pouvons pas l'utiliser...\r\n"
+    "nous vous proposons dès lors de le télécharger depuis notre site ou depuis celui de l'auteur, puis de "
+    "l'installer sur votre pc.\r\n\r\n"
+    "Cliquez sur mode d'emploi, imprimez-le, puis suivez les instructions affichées.";
+
+enum class Offre { Aucune, Nouvelle, Ancienne, TresAncienne, Absent };
+
+class AdAware : public espions::Espions {
+ protected:
+  // The page left open: everything the offer sets, and what it leaves as the page had it.
+  void OffreVerifie(Offre offre, const std::string& code) {
+    EXPECT_EQ(f().CodeModule, code);
+    EXPECT_EQ(f()["Faire"].caption(), "Télécharger");
+    EXPECT_TRUE(f()["QuelvoInternet"].visible());
+    EXPECT_TRUE(f()["QuelvoInternet"].enabled());
+    EXPECT_EQ(f()["QuelvoInternet"].caption(), "Mode d'emploi pour installer");
+    EXPECT_EQ(f()["NomProg"].caption(), "Adaware by Lavasoft");
+    const std::string& texte = f()["Propositiontext"].caption();
+    const std::string& message = f()["message"].caption();
+    if (offre == Offre::Absent) {
+      EXPECT_EQ(texte, kTexteAbsent);
+      EXPECT_EQ(message, "Programme non installé (pas trouvé)");
+      EXPECT_EQ(f()["Faire"].tooltip(), "");
+      EXPECT_EQ(f()["Internet"].caption(), "Site Auteur");
+      return;
+    }
+    EXPECT_EQ(texte, offre == Offre::Nouvelle   ? kTexteNouvelle
+                     : offre == Offre::Ancienne ? kTexteAncienne
+                                                : kTexteTresAncienne);
+    EXPECT_EQ(message, offre == Offre::Nouvelle
+                           ? "Nouvelle version détectée. Lisez le mode d'emploi pour installer avant de télécharger"
+                           : "Nouvelle version détectée");
+    EXPECT_EQ(f()["Faire"].tooltip(), espions::kAstuce);
+    EXPECT_EQ(f()["Internet"].tooltip(), "");
+    EXPECT_EQ(f()["Internet"].caption(), "Exécuter");
+  }
+  bool Verifie() { return std::count(fil().begin(), fil().end(), "~Vérification de la version") > 0; }
+};
+
+TEST_F(AdAware, TheDriveTheEditionTheConnectionModeAndTheServerDecide) {
+  struct Cas {
+    const char* nom;
+    Strings outils;
+    int mode;
+    int reponse = 0;                // to the question: no question when 0
+    const char* serveur = nullptr;  // the server record's version ("": none); no connection when null
+    const char* locale = nullptr;   // the local record's version; no record when null
+    bool verifie = true;            // the version check ran
+    const char* demarre = nullptr;  // the scanner started, or the offer below
+    Offre offre = Offre::Aucune;
+    const char* code = "2";
+    bool lecteurD = true;
+  };
+  const int oui = forms::vbYes, non = forms::vbNo;
+  const Cas cas[] = {
+      // Permanent connection: the check always runs.
+      {"current on C:, same version", {kActuelleC}, 2, 0, "5", "5", true, kDemarreC},
+      {"current on C:, no local record and server 1", {kActuelleC}, 2, 0, "1", nullptr, true, kDemarreC},
+      {"current on C:, older server", {kActuelleC}, 2, 0, "4", "5", true, kDemarreC},
+      {"current on C:, newer server: the offer even so", {kActuelleC}, 2, 0, "6", "5", true, nullptr,
+       Offre::Nouvelle, "102"},
+      {"current on C:, no local record counts as 1", {kActuelleC}, 2, 0, "2", nullptr, true, nullptr, Offre::Nouvelle,
+       "102"},
+      {"current on C:, server record without a version", {kActuelleC}, 2, 0, "", nullptr, true, kDemarreC},
+      {"current on C:, no connection", {kActuelleC}, 2, 0, nullptr, nullptr, true, kDemarreC},
+      {"current on D:", {kActuelleD, kActuelleC}, 2, 0, "3", "3", true, kDemarreD},
+      {"current on D:, newer server: D:'s code", {kActuelleD}, 2, 0, "9", "3", true, nullptr, Offre::Nouvelle, "103"},
+      {"very old on D: beats current on C:", {kSixD, kActuelleC}, 2, 0, "3", "3", true, nullptr, Offre::TresAncienne,
+       "1003"},
+      {"very old on D:, newer server: the new-version offer with D:'s code", {kSixD}, 2, 0, "4", "3", true, nullptr,
+       Offre::Nouvelle, "103"},
+      {"SE on D:", {kSED, kActuelleC}, 2, 0, nullptr, nullptr, true, nullptr, Offre::Ancienne, "103"},
+      {"SE and very old on C:", {kSixC, kSEC}, 2, 0, nullptr, nullptr, true, nullptr, Offre::Ancienne, "102"},
+      {"very old on C:", {kSixC}, 2, 0, nullptr, nullptr, true, nullptr, Offre::TresAncienne, "1002"},
+      {"nothing", {}, 2, 0, nullptr, nullptr, true, nullptr, Offre::Absent, "102"},
+      {"D: not a drive of the machine: its folder is not looked at", {kActuelleD, kSED}, 2, 0, nullptr, nullptr, true,
+       nullptr, Offre::Absent, "102", false},
+      {"no drive D, current on C:", {kActuelleC}, 2, 0, nullptr, nullptr, true, kDemarreC, Offre::Aucune, "2", false},
+      {"names match whatever their case", {"c/PROGRAM FILES/lavasoft/AD-AWARE 2007/ad-aware2007.EXE"}, 2, 0, nullptr,
+       nullptr, true, kDemarreC},
+      {"a mode that is neither 0 nor 1 checks", {kActuelleC}, 3, 0, "7", "5", true, nullptr, Offre::Nouvelle, "102"},
+      // No Internet: the check runs only when the current edition is missing.
+      {"mode 0, current on C:: no question, no download", {kActuelleC}, 0, 0, "9", "1", false, kDemarreC},
+      {"mode 0, current on D:", {kActuelleD}, 0, 0, "9", "1", false, kDemarreD},
+      {"mode 0, nothing: the check runs first", {}, 0, 0, "1", "1", true, nullptr, Offre::Absent, "102"},
+      {"mode 0, SE on C:, newer server", {kSEC}, 0, 0, "2", "1", true, nullptr, Offre::Nouvelle, "102"},
+      {"mode 0, very old on D:", {kSixD}, 0, 0, "1", "1", true, nullptr, Offre::TresAncienne, "1003"},
+      // Dial-up: the question on every click, whatever is installed.
+      {"mode 1, Yes, current on C:, newer server", {kActuelleC}, 1, oui, "6", "5", true, nullptr, Offre::Nouvelle,
+       "102"},
+      {"mode 1, Yes, current on C:, same version", {kActuelleC}, 1, oui, "5", "5", true, kDemarreC},
+      {"mode 1, No, current on C:, newer server", {kActuelleC}, 1, non, "6", "5", false, kDemarreC},
+      {"mode 1, No, nothing", {}, 1, non, "6", "5", false, nullptr, Offre::Absent, "102"},
+      {"mode 1, No, SE on D:", {kSED}, 1, non, "6", "5", false, nullptr, Offre::Ancienne, "103"},
+      {"mode 1, Yes, very old on C:", {kSixC}, 1, oui, "5", "5", true, nullptr, Offre::TresAncienne, "1002"},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    SetUp();
+    const bool enLigne = k.serveur != nullptr;
+    Prepare(k.lecteurD, enLigne);
+    if (enLigne) Publie("aawsepersonal.ini", Fiche("AAWSEPERSONAL", *k.serveur ? k.serveur : nullptr));
+    if (k.locale) write(C("tavelo/import/aawsepersonal.ini"), Fiche("AAWSEPERSONAL", k.locale));
+    for (const auto& o : k.outils) Place(o);
+    tavelo::EtatEcrit("Proposition", "2");
+    tavelo::EtatEcrit("Aexec", "4");
+
+    const bool fin = Execute("2", Valeur(static_cast<int16_t>(k.mode)), k.reponse ? std::vector<int>{k.reponse}
+                                                                                  : std::vector<int>{});
+    if (k.reponse) {
+      EXPECT_EQ(journal().messages, Strings{espions::kQuestion});
+      EXPECT_EQ(journal().titres, Strings{"Se connecter à Internet"});
+      EXPECT_EQ(journal().boutons, std::vector<int>{forms::vbYesNo});
+    } else {
+      EXPECT_TRUE(journal().messages.empty());
+    }
+    EXPECT_EQ(Verifie(), k.verifie);
+    EXPECT_EQ(fs::exists(C("tavelo/import/temp.ini")), k.verifie && enLigne);
+    EXPECT_TRUE(journal().pages.empty());
+    if (k.demarre) {
+      EXPECT_TRUE(fin);
+      EXPECT_EQ(journal().demarres, Strings{k.demarre});
+      EXPECT_EQ(tavelo::EtatLit("Aexec"), "5");
+      EXPECT_EQ(tavelo::EtatLit("LastExec"), "OK");
+      EXPECT_EQ(tavelo::EtatLit("Proposition"), "3");
+    } else {
+      EXPECT_FALSE(fin);
+      EXPECT_TRUE(journal().demarres.empty());
+      OffreVerifie(k.offre, k.code);
+      EXPECT_EQ(tavelo::EtatLit("Aexec"), "4");
+      EXPECT_EQ(tavelo::EtatLit("LastExec"), "unknown");
+      EXPECT_EQ(tavelo::EtatLit("Proposition"), "2");
+    }
+    // The check never touches the local record.
+    if (k.locale) {
+      EXPECT_EQ(read(C("tavelo/import/aawsepersonal.ini")), Fiche("AAWSEPERSONAL", k.locale));
+    }
+    TearDown();
+  }
+}
+
+// Without a connection the server's record is whatever the last check left in temp.ini.
+TEST_F(AdAware, AFailedFetchComparesWithTheRecordTheLastCheckLeft) {
+  struct Cas {
+    const char* nom;
+    std::string temp;  // temp.ini before; nothing when empty
+    const char* demarre;
+  };
+  const Cas cas[] = {
+      {"no temp.ini", "", kDemarreC},
+      {"Ad-Aware's newer record", "[AAWSEPERSONAL]\r\nversion=8\r\n", nullptr},
+      {"Spybot's newer record is not Ad-Aware's", "[SPYBOTS]\r\nversion=8\r\n", kDemarreC},
+      {"a record whose version is not a number", "[AAWSEPERSONAL]\r\nversion=8b\r\n", kDemarreC},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    SetUp();
+    Prepare(true, false);
+    if (!k.temp.empty()) write(C("tavelo/import/temp.ini"), k.temp);
+    Place(kActuelleC);
+    const bool fin = Execute("2", Valeur("2"));
+    EXPECT_EQ(fin, k.demarre != nullptr);
+    if (k.demarre) {
+      EXPECT_EQ(journal().demarres, Strings{k.demarre});
+    } else {
+      OffreVerifie(Offre::Nouvelle, "102");
+    }
+    if (!k.temp.empty()) {
+      EXPECT_EQ(read(C("tavelo/import/temp.ini")), k.temp);
+    }
+    EXPECT_EQ(f()["message"].caption(), k.demarre ? "Vérification terminée"
+                                                  : "Nouvelle version détectée. Lisez le mode d'emploi pour installer "
+                                                    "avant de télécharger");
+    TearDown();
+  }
+}
+
+// A server address that refuses: the download says so, and the installed scanner counts as current.
+TEST_F(AdAware, AServerThatRefusesLeavesTheInstalledScannerCurrent) {
+  Machine("[system]\nconnected=1\n[drives]\nC=3\n[servers]\ndownload=ftp://127.0.0.1:9\n");
+  fs::create_directories(C("tavelo/import"));
+  Place(kActuelleC);
+  EXPECT_TRUE(Execute("2", Valeur("2"), {forms::vbOK, forms::vbNo}));
+  ASSERT_EQ(journal().messages.size(), 2u);  // the firewall notice and its question
+  EXPECT_NE(journal().messages[0].find("Firewall"), std::string::npos);
+  EXPECT_EQ(journal().demarres, Strings{kDemarreC});
+  EXPECT_FALSE(fs::exists(C("tavelo/import/temp.ini")));
+}
+
+TEST_F(AdAware, DialUpAsksOnEveryClick) {
+  Prepare(true, false);
+  EXPECT_FALSE(Lance([&] {
+    journal().reponses = {forms::vbNo, forms::vbNo, forms::vbYes};
+    f().ModeConnexion = Valeur("1");
+    for (int i = 0; i < 3; ++i) {
+      Page("2");
+      f()["Faire"].user_click();
+      EXPECT_EQ(f().CodeModule, "102");
+    }
+  }));
+  EXPECT_EQ(journal().messages, Strings(3, espions::kQuestion));
+  EXPECT_EQ(std::count(fil().begin(), fil().end(), "~Vérification de la version"), 1);
+}
+
+// The module itself asks nothing of Windows' version: the installers' branches do.
+TEST_F(AdAware, EveryWindowsStartsTheCurrentScanner) {
+  for (const espions::Windows& w : espions::kWindows) {
+    SCOPED_TRACE(w.nom);
+    SetUp();
+    Prepare(false, false, w);
+    Place(kActuelleC);
+    EXPECT_TRUE(Execute("2", Valeur("2")));
+    EXPECT_EQ(journal().demarres, Strings{kDemarreC});
+    EXPECT_TRUE(journal().messages.empty());
+    TearDown();
+  }
+}
+
+TEST_F(AdAware, AScannerThatDoesNotStartIsNeitherCountedNorReportedDone) {
+  for (const char* avant : {"", "7"}) {
+    SCOPED_TRACE(std::string("counter '") + avant + "'");
+    SetUp();
+    Prepare(true, false);
+    fs::create_directories((Lecteurs() / kActuelleD).parent_path());
+    fs::create_symlink(root_ / "nulle/part.exe", Lecteurs() / kActuelleD);
+    Place(kActuelleC);  // drive D: is chosen: C:'s copy is not tried in its place
+    if (*avant) tavelo::EtatEcrit("Aexec", avant);
+    tavelo::EtatEcrit("Proposition", "2");
+    EXPECT_FALSE(Execute("2", Valeur("0")));
+    EXPECT_FALSE(journal().fin);
+    EXPECT_TRUE(journal().demarres.empty());
+    ASSERT_EQ(journal().messages.size(), 1u);
+    EXPECT_NE(journal().messages[0].find(kDemarreD), std::string::npos) << journal().messages[0];
+    EXPECT_EQ(tavelo::EtatLit("Aexec", true), *avant ? avant : "0");
+    EXPECT_EQ(tavelo::EtatLit("LastExec"), "unknown");
+    EXPECT_EQ(tavelo::EtatLit("Proposition"), "2");
+    EXPECT_EQ(f().CodeModule, "2");
+    TearDown();
+  }
+}
+
+// Folders named like the scanner are not the scanner, and a Program Files that leads
+// elsewhere is read through but nothing there or on the drives changes.
+TEST_F(AdAware, FoldersAndLinksWhereTheScannerShouldBe) {
+  struct Cas {
+    const char* nom;
+    std::function<void(const fs::path& ailleurs)> prepare;
+    const char* demarre;
+    Offre offre;
+    const char* code;
+  };
+  auto dossier = [this](const char* relatif) { fs::create_directories(Lecteurs() / relatif); };
+  const Cas cas[] = {
+      {"the three editions on D: are folders", [&](const fs::path&) {
+         for (const char* d : {kActuelleD, kSED, kSixD}) dossier(d);
+         Place(kSixC);
+       }, nullptr, Offre::TresAncienne, "1002"},
+      {"the current edition on C: is a folder", [&](const fs::path&) {
+         dossier(kActuelleC);
+         Place(kSEC);
+       }, nullptr, Offre::Ancienne, "102"},
+      {"D:'s Program Files leads elsewhere", [this](const fs::path& ailleurs) {
+         write(ailleurs / "Lavasoft/Ad-Aware 2007/Ad-Aware2007.exe", "placeholder");
+         fs::create_directories(Lecteurs() / "d");
+         fs::create_symlink(ailleurs, Lecteurs() / "d/Program Files");
+       }, kDemarreD, Offre::Aucune, "2"},
+      {"D:'s Program Files leads nowhere", [this](const fs::path& ailleurs) {
+         fs::create_directories(Lecteurs() / "d");
+         fs::create_symlink(ailleurs / "absent", Lecteurs() / "d/Program Files");
+         Place(kSEC);
+       }, nullptr, Offre::Ancienne, "102"},
+      {"the current edition on C: is a link to a folder", [this](const fs::path& ailleurs) {
+         fs::create_directories(ailleurs / "Ad-Aware2007.exe");
+         fs::create_directories((Lecteurs() / kActuelleC).parent_path());
+         fs::create_symlink(ailleurs / "Ad-Aware2007.exe", Lecteurs() / kActuelleC);
+       }, nullptr, Offre::Absent, "102"},
+      {"drive D: itself leads elsewhere", [this](const fs::path& ailleurs) {
+         write(ailleurs / "Program Files/Lavasoft/Ad-Aware SE Personal/Ad-Aware.exe", "placeholder");
+         fs::remove_all(Lecteurs() / "d");
+         fs::create_symlink(ailleurs, Lecteurs() / "d");
+       }, nullptr, Offre::Ancienne, "103"},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    SetUp();
+    Prepare(true, false);
+    const fs::path ailleurs = folder() / "ailleurs";
+    fs::create_directories(ailleurs);
+    k.prepare(ailleurs);
+    const auto lecteurs = Instantane(Lecteurs());
+    const auto dehors = Instantane(ailleurs);
+    const bool fin = Execute("2", Valeur("2"));
+    EXPECT_EQ(fin, k.demarre != nullptr);
+    if (k.demarre) {
+      EXPECT_EQ(journal().demarres, Strings{k.demarre});
+    } else {
+      EXPECT_TRUE(journal().demarres.empty());
+      OffreVerifie(k.offre, k.code);
+    }
+    EXPECT_EQ(Instantane(ailleurs), dehors);
+    // Only the assistant's own folder changes.
+    auto apres = Instantane(Lecteurs());
+    auto avant = lecteurs;
+    std::erase_if(apres, [](const auto& e) { return e.first.rfind("c/tavelo", 0) == 0; });
+    std::erase_if(avant, [](const auto& e) { return e.first.rfind("c/tavelo", 0) == 0; });
+    EXPECT_EQ(apres, avant);
+    TearDown();
+  }
+}
+
+}  // namespace

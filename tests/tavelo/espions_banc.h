@@ -1,0 +1,146 @@
+#pragma once
+// What the tests of the Ad-Aware and Spybot modules share: the window on a machine of a
+// given Windows, with or without drive D, the tools' placeholders, a download server on
+// loopback, and a renderer that also keeps the order of yields, beeps, pauses and starts.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../support/serveurs.h"
+#include "../support/signature.h"
+#include "banc.h"
+#include "ketrolib.h"
+
+namespace espions {
+
+namespace fs = std::filesystem;
+
+// What happened, in order: "~" and the status line at each yield, "bip", "pause N",
+// "start COMMAND" and "box TEXT".
+inline std::vector<std::string>& fil() {
+  static std::vector<std::string> f;
+  return f;
+}
+inline forms::Form*& fenetre() {
+  static forms::Form* f = nullptr;
+  return f;
+}
+
+class RenduEspions : public banc::RenduEssai {
+ public:
+  void do_events() override {
+    if (fenetre()) fil().push_back("~" + (*fenetre())["message"].caption());
+  }
+  forms::DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
+    fil().push_back("box " + text);
+    return RenduEssai::message_box(text, flags, title);
+  }
+  bool platform_event(const platform::Event& e) override {
+    if (e.kind == platform::Event::Kind::Beep) fil().push_back("bip");
+    if (e.kind == platform::Event::Kind::Sleep) fil().push_back("pause " + std::to_string(e.ms));
+    if (e.kind == platform::Event::Kind::Start) fil().push_back("start " + e.text);
+    return RenduEssai::platform_event(e);  // a pause is recorded, never waited for
+  }
+};
+
+// A machine's Windows as machine.ini gives it.
+struct Windows {
+  const char* nom;
+  const char* plateforme;
+  const char* version;
+};
+inline const Windows kWindows[] = {
+    {"95", "9x", "4.0"},       {"98", "9x", "4.10"},  {"Me", "9x", "4.90"}, {"NT 4.0", "nt", "4.0"},
+    {"2000", "nt", "5.0"},     {"XP", "nt", "5.1"},   {"Vista", "nt", "6.0"},
+};
+inline const Windows kXP = kWindows[5];
+
+inline const char* const kQuestion = "Voulez-vous vérifier si il existe une nouvelle version disponible sur Internet ?";
+inline const char* const kAstuce = "Attention, pour mettre à jour ce programme vous devez vous connecter à Internet...";
+
+class Espions : public banc::Fenetre {
+ protected:
+  void SetUp() override {
+    banc::Fenetre::SetUp();
+    forms::register_renderer("essai", [] { return std::make_unique<RenduEspions>(); });
+    fil().clear();
+    fenetre() = f_.get();
+  }
+  void TearDown() override {
+    fenetre() = nullptr;
+    banc::Fenetre::TearDown();
+  }
+
+  // The machine: its Windows, whether drive D is listed, and its download server: the
+  // loopback one (connected) or none (not connected, a closed address). The assistant is
+  // installed, with its update folder.
+  void Prepare(bool lecteurD, bool serveur, const Windows& w = kXP) {
+    Machine(std::string("[system]\nplatform=") + w.plateforme + "\nversion=" + w.version +
+            "\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\nsystemdrive=C:\nconnected=" + (serveur ? "1" : "0") +
+            "\n[drives]\nC=3\n" + (lecteurD ? "D=3\n" : "") +
+            "[servers]\ndownload=" + (serveur ? Serveur().base("ftp") : std::string("ftp://127.0.0.1:9")) + "\n");
+    fs::create_directories(C("tavelo/import"));
+  }
+
+  // A tool's placeholder under the drives' folders ("d/Program Files/...").
+  void Place(const std::string& relatif) { write(Lecteurs() / relatif, "placeholder"); }
+  fs::path Lecteurs() { return root_ / "drives"; }
+
+  // A version record: `section` with `version` (no version key when null).
+  static std::string Fiche(const std::string& section, const char* version) {
+    return "[" + section + "]\r\n" + (version ? std::string("version=") + version + "\r\n" : std::string());
+  }
+  // The download server's copy of a file, signed.
+  void Publie(const std::string& nom, const std::string& contenu) {
+    Serveur();
+    write(depot_->path() / nom, contenu);
+    ASSERT_TRUE(SigneFichier(depot_->path() / nom)) << nom;
+  }
+  // One loopback server for the whole test; its files change from case to case.
+  ServeurLocal& Serveur() {
+    if (!ftp_) {
+      depot_ = std::make_unique<ScratchFolder>();
+      ftp_ = std::make_unique<ServeurLocal>("serveur_ftp.py", depot_->path());
+    }
+    return *ftp_;
+  }
+
+  // Clicks Exécuter on the page of `code`, in connection mode `mode`, started with /AUTO (or
+  // by hand); the answers go to the boxes in turn. True when the program ended.
+  bool Execute(const std::string& code, const Valeur& mode, std::vector<int> reponses = {}, bool automatique = true) {
+    banc::journal().reponses = std::move(reponses);
+    return Lance(
+        [&] {
+          Page(code);
+          fil().clear();
+          f().ModeConnexion = mode;
+          f()["Faire"].user_click();
+        },
+        automatique ? "/AUTO" : "");
+  }
+
+  // Every file under `dossier` with its contents, links as their targets; nothing below a link.
+  static std::map<std::string, std::string> Instantane(const fs::path& dossier) {
+    std::map<std::string, std::string> vu;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dossier, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      const std::string nom = fs::relative(it->path(), dossier).string();
+      if (it->is_symlink()) {
+        vu[nom] = "-> " + fs::read_symlink(it->path()).string();
+      } else if (it->is_regular_file()) {
+        vu[nom] = read(it->path());
+      } else {
+        vu[nom] = "/";
+      }
+    }
+    return vu;
+  }
+
+  std::unique_ptr<ScratchFolder> depot_;
+  std::unique_ptr<ServeurLocal> ftp_;
+};
+
+}  // namespace espions
