@@ -1,8 +1,11 @@
 #include "transfer/miseajour.h"
 
+#include <optional>
+
 #include <platform/process.h>
 
 #include "ketrolib.h"
+#include "modules/versions.h"
 
 namespace tavelo {
 
@@ -32,9 +35,9 @@ void MiseAJourImportVerifie(forms::Form& fenetre) {
   if (!DossierExiste(kDossierImport)) CheminCree(kDossierImport);
   const int16_t courante = VersionJointe();
   if (!FichierTrouve(kRevampo) || !FichierTrouve(kCopieAttente)) return;
-  // An absent or damaged record reads as 0 under the 16-bit rule: never newer.
-  const int16_t attente = Valeur(IniLit("Tavelo", "version", std::string(kFicheAttente))).entier();
-  if (attente <= courante) return;
+  // An absent, damaged or out-of-range record is never newer: no hand-over on its word.
+  const std::optional<int16_t> attente = VersionLue(IniLit("Tavelo", "version", std::string(kFicheAttente)));
+  if (!attente || *attente <= courante) return;
   forms::DoEvents();
   fenetre.unload();
   // Whether the installer starts or not, the assistant ends: the hand-over is its last act.

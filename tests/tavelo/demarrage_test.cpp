@@ -224,6 +224,9 @@ TEST_F(Demarrage, ANewerWaitingCopyIsHandedToTheUpdateInstaller) {
       {"4.1.0 is older", "410", "1", 0, false}, {"damaged record", "4013x", "2", 0, false},
       {"no connection type", "4013", "0", 0, false}, {"safe mode", "4013", "2", 1, false},
       {"safe mode with network", "4013", "2", 2, false},
+      // Beyond the 16-bit range, or no number at all: no hand-over on such a record's word.
+      {"huge record", "99999", "2", 0, false}, {"record of junk", "\x01\xff\xfe", "2", 0, false},
+      {"empty record", "", "2", 0, false},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
