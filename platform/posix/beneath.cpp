@@ -106,6 +106,7 @@ thread_local bool as_the_system = false;
 // Whether `inner` is `outer` or lies below it.
 bool within(const detail::WindowsPath& inner, const detail::WindowsPath& outer) {
   if (outer.components.empty() || std::toupper(outer.drive) != std::toupper(inner.drive) ||
+      !ansi_iequals(outer.share, inner.share) ||
       outer.components.size() > inner.components.size())
     return false;
   return std::equal(outer.components.begin(), outer.components.end(), inner.components.begin(),
@@ -192,7 +193,7 @@ AsTheSystem::AsTheSystem() : before_(as_the_system) { as_the_system = true; }
 AsTheSystem::~AsTheSystem() { as_the_system = before_; }
 
 std::optional<Site> open_site(const detail::WindowsPath& path, uint32_t* error) {
-  const std::optional<Drive> drive = ready_drive(path.drive, error);
+  const std::optional<Drive> drive = ready_root(path, error);
   if (!drive) return std::nullopt;
   // A user who is not an administrator changes nothing in the folders all users share.
   if (!drive_writable(*drive) || (!as_the_system && !user_is_admin() && in_shared_folder(path))) {
@@ -222,7 +223,9 @@ std::optional<Site> open_host_site(const fs::path& path, uint32_t* error) {
   };
   const fs::path p = path.lexically_normal();
   for (const Drive& d : machine_drives())
-    if (auto parts = below(p, d.root)) return open_site(detail::WindowsPath{d.letter, std::move(*parts)}, error);
+    if (auto parts = below(p, d.root)) return open_site(detail::WindowsPath{d.letter, {}, std::move(*parts)}, error);
+  for (const auto& [share, root] : machine_shares())
+    if (auto parts = below(p, root)) return open_site(detail::WindowsPath{0, share, std::move(*parts)}, error);
   if (below(p, machine_root())) {
     // The machine's own files: its owner's layout, not a user's folder.
     UniqueFd folder = open_root(p.parent_path(), error);
@@ -238,7 +241,7 @@ std::optional<Site> open_host_site(const fs::path& path, uint32_t* error) {
     if (error) *error = kErrorPathNotFound;
     return std::nullopt;
   }
-  return open_site(detail::WindowsPath{host_root_drive(), std::move(*parts)}, error);
+  return open_site(detail::WindowsPath{host_root_drive(), {}, std::move(*parts)}, error);
 }
 
 bool remove_tree(int folder, const std::string& name) {

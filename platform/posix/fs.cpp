@@ -147,7 +147,7 @@ uint64_t filetime_of(const struct stat& st) {
 
 // The host path of a Windows path, matching each component without regard to case.
 std::optional<fs::path> resolve_parsed(const detail::WindowsPath& wp, uint32_t* error) {
-  const std::optional<host::Drive> drive = host::ready_drive(wp.drive, error);
+  const std::optional<host::Drive> drive = host::ready_root(wp, error);
   if (!drive) return std::nullopt;
   fs::path path = drive->root;
   bool missing = false;
@@ -514,8 +514,9 @@ FindHandle find_first(std::string_view pattern, bool with_sizes, bool through_li
   }
   if (wp->components.empty()) {
     // "C:\" names no entry to look for.
-    const auto drive = host::find_drive(wp->drive);
-    set_last_error(!drive ? kErrorPathNotFound : drive->no_media ? kErrorNotReady : kErrorFileNotFound);
+    uint32_t root_error = kErrorFileNotFound;
+    (void)host::ready_root(*wp, &root_error);
+    set_last_error(root_error);
     return handle;
   }
   const std::string name_pattern = wp->components.back();
@@ -812,7 +813,7 @@ std::optional<Bin> recycle_folder(char drive_letter, bool create) {
   const auto drive = host::find_drive(drive_letter);
   if (!drive || drive->no_media || drive->letter == host_root_drive()) return std::nullopt;
   uint32_t error = 0;
-  std::optional<host::Site> site = host::open_site(detail::WindowsPath{drive->letter, {recycle_name()}}, &error);
+  std::optional<host::Site> site = host::open_site(detail::WindowsPath{drive->letter, {}, {recycle_name()}}, &error);
   if (!site) return std::nullopt;
   struct stat st;
   if (::fstatat(site->folder.get(), site->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -887,13 +888,14 @@ int shell_delete(std::string_view path, bool to_recycle_bin) {
     set_last_error(kErrorAccessDenied);
     return static_cast<int>(kErrorAccessDenied);
   };
-  if (!to_recycle_bin) {
+  const auto wp = detail::parse_windows_path(path, false, nullptr);
+  // A network share has no Recycle Bin: what goes there goes for good, as on Windows.
+  if (!to_recycle_bin || !wp->share.empty()) {
     // Never follows links: a link goes, its target stays.
     if (!host::remove_tree(s->folder.get(), s->name)) return refuse();
     forget_dos(s->path);
     return 0;
   }
-  const auto wp = detail::parse_windows_path(path, false, nullptr);
   const std::optional<Bin> bin = recycle_folder(wp->drive, true);
   if (!bin) return refuse();
   // Stored as Windows names them: D, the drive letter, a running number, the extension.

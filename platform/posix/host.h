@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "internal.h"
 
 namespace platform::host {
 
@@ -21,5 +25,12 @@ std::optional<Drive> find_drive(char letter);
 // find_drive for a path to use: kErrorPathNotFound for no such drive, kErrorNotReady for
 // one without a medium.
 std::optional<Drive> ready_drive(char letter, uint32_t* error);
+// The root a path lies under: its drive as ready_drive gives it, or for a network path the
+// host folder that machine.ini's [shares] maps the share to (a remote drive without a
+// letter; a relative folder is taken from the machine's root and made when missing).
+// kErrorBadPathname for a share the machine does not know.
+std::optional<Drive> ready_root(const detail::WindowsPath& path, uint32_t* error);
+// The network shares machine.ini maps, as "\\\\server\\share" and the host folder.
+std::vector<std::pair<std::string, std::filesystem::path>> machine_shares();
 
 }  // namespace platform::host

@@ -69,7 +69,7 @@ void create_folder_of(const std::string& windows_path) {
   const host::AsTheSystem system;  // Windows' own folders, whoever the user is
   const auto wp = detail::parse_windows_path(windows_path, false, nullptr);
   if (!wp) return;
-  detail::WindowsPath prefix{wp->drive, {}};
+  detail::WindowsPath prefix{wp->drive, wp->share, {}};
   for (const std::string& c : wp->components) {
     prefix.components.push_back(c);
     const std::string folder = detail::format_windows_path(prefix);
@@ -188,6 +188,39 @@ std::optional<Drive> find_drive(char letter) {
     return d;
   }
   return std::nullopt;
+}
+
+namespace {
+
+fs::path share_root(const std::string& folder) {
+  return fs::path(folder).is_absolute() ? fs::path(folder) : machine_root() / folder;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, fs::path>> machine_shares() {
+  std::vector<std::pair<std::string, fs::path>> shares;
+  for (const auto& section : machine().ini) {
+    if (!detail::names_equal(section.name, "shares")) continue;
+    for (const auto& [name, folder] : section.keys)
+      if (!folder.empty()) shares.emplace_back(name, share_root(folder));
+  }
+  return shares;
+}
+
+std::optional<Drive> ready_root(const detail::WindowsPath& path, uint32_t* error) {
+  if (path.share.empty()) return ready_drive(path.drive, error);
+  const std::string* folder = detail::find_setting(machine().ini, "shares", path.share);
+  if (!folder || folder->empty()) {
+    if (error) *error = kErrorBadPathname;  // as for any path the machine cannot reach
+    return std::nullopt;
+  }
+  Drive d;
+  d.type = 4;  // remote
+  d.root = share_root(*folder);
+  std::error_code ec;
+  if (!fs::exists(d.root, ec)) fs::create_directories(d.root, ec);
+  return d;
 }
 
 std::optional<Drive> ready_drive(char letter, uint32_t* error) {

@@ -10,14 +10,16 @@
 
 namespace platform::detail {
 
-// A Windows path taken apart: drive letter (upper case) and the components below the
-// root, "." and ".." already applied (".." stops at the root).
+// A Windows path taken apart: drive letter (upper case) or network share, and the
+// components below the root, "." and ".." already applied (".." stops at the root).
 struct WindowsPath {
   char drive = 0;
+  std::string share;  // "\\server\share" for a network path; then drive is 0
   std::vector<std::string> components;
 };
-// Nothing for UNC or device paths, relative paths, a bad drive letter or a name holding
-// a character Windows refuses; `allow_wildcards` lets * and ? through in the last component.
+// Nothing for device paths, relative paths, a UNC path without server or share, a bad drive
+// letter or a name holding a character Windows refuses; `allow_wildcards` lets * and ?
+// through in the last component. Whether a share exists is the host's business.
 std::optional<WindowsPath> parse_windows_path(std::string_view path, bool allow_wildcards, uint32_t* error);
 std::string format_windows_path(const WindowsPath& path);
 

@@ -47,23 +47,37 @@ std::optional<WindowsPath> parse_windows_path(std::string_view path, bool allow_
     if (error) *error = code;
     return std::nullopt;
   };
-  if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) return fail(kErrorBadPathname);
-  if (path.size() < 2 || path[1] != ':') return fail(kErrorPathNotFound);
-  const char letter = path[0];
-  if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return fail(kErrorInvalidName);
-  WindowsPath out;
-  out.drive = static_cast<char>(letter >= 'a' ? letter - 'a' + 'A' : letter);
-
   std::vector<std::string_view> raw;
-  size_t i = 2;
-  while (i < path.size()) {
-    while (i < path.size() && is_separator(path[i])) ++i;
-    size_t j = i;
-    while (j < path.size() && !is_separator(path[j])) ++j;
-    if (j > i) raw.push_back(path.substr(i, j - i));
-    i = j;
+  auto split = [&](size_t i) {
+    while (i < path.size()) {
+      while (i < path.size() && is_separator(path[i])) ++i;
+      size_t j = i;
+      while (j < path.size() && !is_separator(path[j])) ++j;
+      if (j > i) raw.push_back(path.substr(i, j - i));
+      i = j;
+    }
+  };
+  WindowsPath out;
+  size_t first = 0;  // the first component below the root
+  if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) {
+    // \\server\share\...: both names needed; "\\.\" and "\\?\" are devices.
+    split(2);
+    if (raw.size() < 2 || raw[0] == "." || raw[0] == "?" || raw[1] == "." || raw[1] == "..")
+      return fail(kErrorBadPathname);
+    for (std::string_view name : {raw[0], raw[1]})
+      for (char ch : name)
+        if (static_cast<unsigned char>(ch) < 0x20 || std::string_view("<>|\":*?").find(ch) != std::string_view::npos)
+          return fail(kErrorBadPathname);
+    out.share = "\\\\" + std::string(raw[0]) + "\\" + std::string(raw[1]);
+    first = 2;
+  } else {
+    if (path.size() < 2 || path[1] != ':') return fail(kErrorPathNotFound);
+    const char letter = path[0];
+    if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return fail(kErrorInvalidName);
+    out.drive = static_cast<char>(letter >= 'a' ? letter - 'a' + 'A' : letter);
+    split(2);
   }
-  for (size_t k = 0; k < raw.size(); ++k) {
+  for (size_t k = first; k < raw.size(); ++k) {
     const std::string_view part = raw[k];
     const bool last = k + 1 == raw.size();
     for (char ch : part) {
@@ -87,8 +101,12 @@ std::optional<WindowsPath> parse_windows_path(std::string_view path, bool allow_
 
 std::string format_windows_path(const WindowsPath& path) {
   std::string out;
-  out += path.drive;
-  out += ':';
+  if (!path.share.empty()) {
+    out = path.share;
+  } else {
+    out += path.drive;
+    out += ':';
+  }
   if (path.components.empty()) return out + '\\';
   for (const auto& c : path.components) {
     out += '\\';
