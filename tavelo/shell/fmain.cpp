@@ -10,6 +10,8 @@
 
 #include "modules/antivirus.h"
 #include "modules/execution.h"
+#include "modules/marathon.h"
+#include "modules/outils.h"
 #include "shell/etat.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
@@ -290,6 +292,7 @@ FMain::FMain() : forms::Form("Main") {
   clic("version", &FMain::version_Click);
   clic("Command13", &FMain::Command13_Click);
   clic("BtnSafeMode", &FMain::BtnSafeMode_Click);
+  (*this)["superclean"].on_click = [this] { MarathonLance(*this); };
   timerinfo.on_timer = [this] { Timerinfo_Timer(); };
   autoquit.on_timer = [this] { Autoquit_Timer(); };
   for (const Groupe& g : kGroupes) {
@@ -463,6 +466,12 @@ void FMain::Faire_Click() {
     case kCodeNoel:
       FondNoelPose(*this);
       break;
+    case 1: CleanLance(*this); break;
+    case 101: CleanInstalle(*this); break;
+    case 11: CWShredderLance(*this); break;
+    case 102: case 103: AdAwareTelecharge(*this); break;
+    case 1002: case 1003: AdAwareSETelecharge(*this); break;
+    case 105: SpybotTelecharge(*this); break;
     // intro, vista, 1, 2, 5, 6, 11, 20 and the follow-up codes get their branches with their
     // own modules; until then, like 8, 9 and any other text, they do nothing.
     default:

@@ -246,8 +246,8 @@ TEST_F(Execution, TheYearEndWallpaperIsHandedToTheUpdateInstallerEvenWhenItsDown
 }
 
 TEST_F(Execution, CodesWithoutABranchDoNothing) {
-  for (const char* code : {"8", "9", "1", "2", "5", "6", "11", "20", "intro", "vista", "101", "102", "103", "105",
-                           "501", "502", "1002", "1003", "", "04", " 4", "Noel", "13", "abc"}) {
+  for (const char* code : {"8", "9", "2", "5", "6", "20", "intro", "vista", "501", "502", "", "04", " 4", "Noel", "13",
+                           "abc"}) {
     SCOPED_TRACE(std::string("'") + code + "'");
     SetUp();
     for (const char* o : {"WINDOWS/system32/wupdmgr.exe", "WINDOWS/system32/wuapp.exe", "WINDOWS/cleanmgr.exe",
