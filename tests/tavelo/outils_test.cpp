@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <platform/events.h>
+#include <platform/fs.h>
 
 #include "banc.h"
 #include "ketrolib.h"
@@ -344,30 +345,46 @@ TEST_F(Outils, ABrokenOrForgedProgramLeavesTheOldProgramAndItsRecord) {
   }
 }
 
-// The update installer comes with the cleaner's update: a forged one leaves the installer
-// there was and its record, and the hand-over goes to that installer.
-TEST_F(Outils, AForgedUpdateInstallerLeavesTheOneThereWas) {
-  Publie("clean.ini", Fiche("CLEAN", "6"));
-  Publie("clean.exe", "nouveau clean");
-  Publie("tavelo.exe", "nouveau tavelo");
-  Publie("tavelo.ini", Fiche("TAVELO", "4013"));
-  Publie("revampo.exe", "faux revampo", false);
-  Publie("revampo.ini", Fiche("REVAMPO", "3"));
-  Local("tavelo/import/clean.ini", Fiche("CLEAN", "5"));
-  Local("tavelo/Revampo.exe", "ancien revampo");
-  Local("tavelo/import/revampo.exe", "revampo vérifié");
-  Local("tavelo/import/revampo.ini", Fiche("REVAMPO", "2"));
+// The update installer comes with the cleaner's update. One that does not come genuine, or
+// cannot take the place of the one there is, leaves that one whole (and, when it did not
+// come, its record), and the hand-over goes to it.
+TEST_F(Outils, TheUpdateInstallerThereIsStaysWhenTheNewOneCannotReplaceIt) {
+  struct Cas {
+    const char* nom;
+    bool signe;         // the server's revampo.exe
+    bool lectureSeule;  // c:\tavelo\Revampo.exe read-only
+  };
+  const Cas cas[] = {{"forged on the server", false, false}, {"the installed one read-only", true, true}};
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    SetUp();
+    Publie("clean.ini", Fiche("CLEAN", "6"));
+    Publie("clean.exe", "nouveau clean");
+    Publie("tavelo.exe", "nouveau tavelo");
+    Publie("tavelo.ini", Fiche("TAVELO", "4013"));
+    Publie("revampo.exe", "nouveau revampo", k.signe);
+    Publie("revampo.ini", Fiche("REVAMPO", "3"));
+    Local("tavelo/import/clean.ini", Fiche("CLEAN", "5"));
+    Local("tavelo/Revampo.exe", "ancien revampo");
+    if (k.lectureSeule) {
+      ASSERT_TRUE(platform::set_attributes("c:\\tavelo\\Revampo.exe", platform::kAttrReadOnly));
+    }
+    Local("tavelo/import/revampo.exe", "revampo vérifié");
+    Local("tavelo/import/revampo.ini", Fiche("REVAMPO", "2"));
 
-  EXPECT_TRUE(Execute("1"));
+    EXPECT_TRUE(Execute("1"));
 
-  EXPECT_EQ(Lu("tavelo/Revampo.exe"), "ancien revampo");
-  EXPECT_EQ(Lu("tavelo/import/revampo.exe"), "revampo vérifié");
-  EXPECT_EQ(Lu("tavelo/import/revampo.ini"), Fiche("REVAMPO", "2"));
-  EXPECT_EQ(Lu("tavelo/import/clean.exe"), "nouveau clean");
-  EXPECT_EQ(Lu("tavelo/import/clean.ini"), Fiche("CLEAN", "6"));
-  EXPECT_EQ(journal().messages, Strings{"Le fichier téléchargé « revampo.exe" + kAuthentique});
-  EXPECT_EQ(Suite(), Strings{kRevampoClean});
-  EXPECT_EQ(std::distance(fs::directory_iterator(C("tavelo")), fs::directory_iterator()), 3);
+    EXPECT_EQ(Lu("tavelo/Revampo.exe"), "ancien revampo");
+    EXPECT_EQ(Lu("tavelo/import/revampo.exe"), k.signe ? "nouveau revampo" : "revampo vérifié");
+    EXPECT_EQ(Lu("tavelo/import/revampo.ini"), k.signe ? Fiche("REVAMPO", "3") : Fiche("REVAMPO", "2"));
+    EXPECT_EQ(Lu("tavelo/import/clean.exe"), "nouveau clean");
+    EXPECT_EQ(Lu("tavelo/import/clean.ini"), Fiche("CLEAN", "6"));
+    EXPECT_EQ(journal().messages, k.signe ? Strings{} : Strings{"Le fichier téléchargé « revampo.exe" + kAuthentique});
+    EXPECT_EQ(Suite(), Strings{kRevampoClean});
+    // No copy is left beside it: the installer, the settings file and the update folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(C("tavelo")), fs::directory_iterator()), 3);
+    TearDown();
+  }
 }
 
 // ---- 11: CWShredder ----
