@@ -28,8 +28,18 @@ Strings& Suite() {
   return s;
 }
 
+// The texts the status line took, in turn.
+Strings& Messages() {
+  static Strings m;
+  return m;
+}
+
 class RenduSuite : public banc::RenduEssai {
  public:
+  void changed(forms::Form&, forms::Control* c) override {
+    if (c && c->name() == "message" && (Messages().empty() || Messages().back() != c->caption()))
+      Messages().push_back(c->caption());
+  }
   bool platform_event(const platform::Event& e) override {
     if (e.kind == platform::Event::Kind::Sleep) Suite().push_back("pause " + std::to_string(e.ms));
     if (e.kind == platform::Event::Kind::Start) Suite().push_back(e.text);
@@ -56,6 +66,7 @@ class Outils : public banc::Fenetre {
     forms::register_renderer("outils", [] { return std::make_unique<RenduSuite>(); });
     ::setenv("QUELVO_UI", "outils", 1);
     Suite().clear();
+    Messages().clear();
     if (!ftp_) ftp_ = std::make_unique<ServeurLocal>("serveur_ftp.py", depot_.path());
     for (const auto& e : fs::directory_iterator(depot_.path())) fs::remove_all(e.path());
     Systeme(kXP);
@@ -497,6 +508,11 @@ TEST_F(Outils, InstallersAreFetchedOrTakenFromTheUpdateFolderOrRefusedOnOldWindo
       }
     } else {
       EXPECT_TRUE(journal().messages.empty());
+      // The current Ad-Aware installer says its size; records and the others say the defaults.
+      const std::string annonce = std::string(k.attendu) == "aawsepersonal" ? "Téléchargement en cours: ~ 17 Mb"
+                                                                              : "Téléchargement en cours";
+      const Strings etapes = {annonce, "Téléchargement terminé", "Téléchargement en cours", "Téléchargement terminé"};
+      EXPECT_EQ(Messages(), telecharge ? etapes : Strings{});
       EXPECT_EQ(Suite(), Strings{"c:\\tavelo\\import\\" + std::string(k.local) + ".exe"});
       EXPECT_EQ(tavelo::EtatLit(k.compteur), "6");
       // A marker serves once, and only where the branch knows one.
