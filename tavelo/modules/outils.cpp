@@ -51,7 +51,8 @@ bool WindowsRecent() {
 }
 
 // An installer the administrator left in the update folder (its one-use marker beside it)
-// is taken as it is; otherwise it and its record are fetched.
+// is taken as it is, and so is the record staged with it: neither came verified from the
+// server. Otherwise the installer is fetched, then its record.
 void InstallateurPrepare(FMain& f, std::string_view nom, std::string_view pendant = {}, std::string_view apres = {}) {
   const std::string marqueur = std::string(kImportRep) + "\\" + std::string(nom) + ".set";
   if (FichierExiste(marqueur))
