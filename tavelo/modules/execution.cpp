@@ -6,6 +6,7 @@
 
 #include <forms/forms.h>
 #include <platform/process.h>
+#include <platform/registry.h>
 
 #include "shell/etat.h"
 #include "transfer/httpftp.h"
@@ -38,7 +39,25 @@ bool OutilDemarre(std::string_view commande, std::string_view fichier) {
 
 CompteurAvance::CompteurAvance(std::string_view cle) : cle_(cle), avant_(EtatLit(cle)) { CompteurIncremente(cle); }
 
-void CompteurAvance::Annule() const { EtatEcrit(cle_, avant_ == "unknown" ? std::string() : avant_); }
+CompteurAvance::CompteurAvance(std::string_view sousCle, std::string_view nom)
+    : sousCle_(sousCle), cle_(nom), avant_(RegistreLit(platform::RegRoot::LocalMachine, sousCle, nom)) {
+  CompteurRegistreIncremente(sousCle, nom);
+}
+
+void CompteurAvance::Annule() const {
+  if (sousCle_.empty()) {
+    EtatEcrit(cle_, avant_ == "unknown" ? std::string() : avant_.texte());
+    return;
+  }
+  if (!avant_.estVide()) {
+    RegistreEcrit(platform::RegRoot::LocalMachine, sousCle_, cle_, avant_);
+    return;
+  }
+  // A value that was not there goes again.
+  platform::RegKey cle;
+  if (platform::reg_open_key(platform::RegRoot::LocalMachine, sousCle_, platform::kKeyAllAccess0x3F, cle) == 0)
+    cle.delete_value(cle_);
+}
 
 void ModuleTermine(FMain& f) {
   EtatEcrit("LastExec", "OK");

@@ -11,14 +11,17 @@ namespace tavelo {
 bool OutilDemarre(std::string_view commande, std::string_view fichier);
 
 // A counter raised before its tool starts; when the start fails it is put back as it was.
+// A key of section TAVELO, or a registry value under HKEY_LOCAL_MACHINE\`sousCle`.
 class CompteurAvance {
  public:
   explicit CompteurAvance(std::string_view cle);
+  CompteurAvance(std::string_view sousCle, std::string_view nom);
   void Annule() const;
 
  private:
+  std::string sousCle_;  // empty: the settings file
   std::string cle_;
-  std::string avant_;
+  Valeur avant_;
 };
 
 // LastExec = "OK", then the orderly end.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include <platform/fs.h>
 #include <platform/text.h>
 
 #include "shell/etat.h"
@@ -30,6 +31,28 @@ VersionsComparees VersionCompare(FMain& f, std::string_view section, std::string
                    "Vérification terminée");  // a failed fetch leaves temp.ini as it was
   versions.serveur = VersionLue(IniLit(section, "version", kFicheTemp));
   return versions;
+}
+
+bool OutilTelecharge(FMain& f, std::string_view serveur, std::string_view local, std::string_view pendant,
+                     std::string_view apres) {
+  const std::string depuis = "/" + std::string(serveur), vers = std::string(kImportRep) + "\\" + std::string(local);
+  if (!Telecharge(f, ServeurAdresse("download", depuis + ".exe"), vers + ".exe", pendant, apres)) return false;
+  (void)Telecharge(f, ServeurAdresse("download", depuis + ".ini"), vers + ".ini");  // a record that fails: fetched again later
+  return true;
+}
+
+bool RevampoInstalle(FMain& f) {
+  const std::string frais = std::string(kImportRep) + "\\revampo.exe";
+  if (!OutilTelecharge(f, "revampo", "revampo")) return false;
+  const std::optional<std::string> copie = platform::copy_file_beside(frais, kRevampoExe);
+  if (!copie) return false;
+  if (platform::move_file_replacing(*copie, kRevampoExe)) return true;
+  platform::delete_file(*copie);
+  return false;
+}
+
+std::string RevampoCommande(std::string_view source, std::string_view cible) {
+  return std::string(kRevampoExe) + " \"" + std::string(source) + "\" \"" + std::string(cible) + "\"";
 }
 
 }  // namespace tavelo

@@ -3,6 +3,7 @@
 // record on the download server.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "shell/tavelo.h"
@@ -30,5 +31,22 @@ struct VersionsComparees {
 // terminée". When that fetch fails, temp.ini keeps what the previous check left.
 VersionsComparees VersionCompare(FMain& f, std::string_view section, std::string_view ficheLocale,
                                  std::string_view ficheServeur, int16_t localeAbsente = 1);
+
+// A program of the download server and its version record, into the update folder under
+// the local name: "/" + `serveur` + ".exe" and ".ini" to c:\tavelo\import\`local` + ".exe"
+// and ".ini". The program comes first, shown with `pendant` / `apres` (the default texts when
+// `pendant` is empty); the record follows with the default texts, and only once the program
+// was replaced by a verified copy, so that the local record never names a version the disk
+// does not hold. True when the program was replaced.
+bool OutilTelecharge(FMain& f, std::string_view serveur, std::string_view local, std::string_view pendant = {},
+                     std::string_view apres = {});
+
+// The update installer fetched, and c:\tavelo\Revampo.exe replaced from that fresh copy
+// through a copy beside it and one rename: there is never a moment without an installer,
+// and a failed download leaves the one there was. True when it was replaced.
+bool RevampoInstalle(FMain& f);
+
+// The update installer's command that replaces `cible` by `source` and starts it again.
+std::string RevampoCommande(std::string_view source, std::string_view cible);
 
 }  // namespace tavelo

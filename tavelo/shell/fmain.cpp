@@ -13,6 +13,8 @@
 #include "modules/espions.h"
 #include "modules/execution.h"
 #include "modules/installation.h"
+#include "modules/marathon.h"
+#include "modules/outils.h"
 #include "shell/etat.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
@@ -303,6 +305,7 @@ FMain::FMain() : forms::Form("Main") {
                               std::pair{"rezo", &FMain::rezo_Click}})
     for (Control* o : array(nom)) o->on_click = [this, handler, i = o->index()] { (this->*handler)(i); };
   (*this)["Text1"].on_change = [this] { Text1_Change(); };
+  (*this)["superclean"].on_click = [this] { MarathonLance(*this); };
   timerinfo.on_timer = [this] { Timerinfo_Timer(); };
   autoquit.on_timer = [this] { Autoquit_Timer(); };
   for (const Groupe& g : kGroupes) {
@@ -486,13 +489,33 @@ void FMain::Faire_Click() {
     case kCodeNoel:
       FondNoelPose(*this);
       break;
+    case 1:
+      CleanLance(*this);
+      break;
+    case 101:
+      CleanInstalle(*this);
+      break;
+    case 11:
+      CWShredderLance(*this);
+      break;
+    case 102:
+    case 103:
+      AdAwareTelecharge(*this);
+      break;
+    case 1002:
+    case 1003:
+      AdAwareSETelecharge(*this);
+      break;
+    case 105:
+      SpybotTelecharge(*this);
+      break;
     case kCodeIntro:
       SuiteInstalle(*this);
       break;
     case kCodeVista:
       InstallationComplete(*this);
       break;
-    // 1, 6, 11, 20 and the download codes get their branches with their
+    // 6 and 20 get their branches with their
     // own modules; until then, like 8, 9 and any other text, they do nothing.
     default:
       break;

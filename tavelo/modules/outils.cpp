@@ -1,0 +1,161 @@
+// The branches of Exécuter that fetch a tool from the download server before they start it.
+// A tool's local record always follows its program (OutilTelecharge), and a record without a
+// usable version never makes the server's copy newer.
+#include "modules/outils.h"
+
+#include <string>
+#include <string_view>
+
+#include <forms/forms.h>
+#include <platform/fs.h>
+
+#include "modules/execution.h"
+#include "modules/versions.h"
+#include "modules/versionwindows.h"
+#include "shell/etat.h"
+#include "shell/texte.h"
+
+namespace tavelo {
+
+namespace {
+
+const char* const kAstuceConnexion = "Attention, pour mettre à jour ce programme vous devez vous connecter à Internet...";
+const char* const kInstallation = "Installation du programme";
+const char* const kCleanNouveau = "c:\\tavelo\\import\\clean.exe";
+const char* const kCWShredder = "c:\\tavelo\\import\\cwshredder.exe";
+const char* const kAdAware = "c:\\tavelo\\import\\aawsepersonal.exe";
+const char* const kSpybot = "c:\\tavelo\\import\\spybots.exe";
+
+const Fragment kOffreClean[] = {
+    {0, "Etant donné le fait que ce programme n'est pas installé sur votre pc, nous ne pouvons pas l'utiliser..."},
+    {1, "nous vous proposons dès lors de le télécharger depuis notre site."},
+    {1, "144 Ko - de 30 secondes avec isdn 64k"},
+    {2, "Cliquez sur Exécuter pour commencer le téléchargement."},
+};
+
+// The cleaner's starts are counted in the registry, where the statistics read them.
+CompteurAvance CompteurClean() { return CompteurAvance(kCleQuelvo, "Clean"); }
+
+// The new cleaner handed to the update installer, which replaces the installed one and
+// starts it; false (nothing counted) when the installer did not start.
+bool CleanRemet(const CompteurAvance& compteur) {
+  if (OutilDemarre(RevampoCommande(kCleanNouveau, kCleanExe), kRevampoExe)) return true;
+  compteur.Annule();
+  return false;
+}
+
+// The newest installers need Windows 2000 or later.
+bool WindowsRecent() {
+  const std::string version = VersionWindows();
+  return version.starts_with("XP") || version.starts_with("20") || version == "VISTA";
+}
+
+// An installer the administrator left in the update folder (its one-use marker beside it)
+// is taken as it is, and so is the record staged with it: neither came verified from the
+// server. Otherwise the installer is fetched, then its record.
+void InstallateurPrepare(FMain& f, std::string_view nom, std::string_view pendant = {}, std::string_view apres = {}) {
+  const std::string marqueur = std::string(kImportRep) + "\\" + std::string(nom) + ".set";
+  if (FichierExiste(marqueur))
+    platform::delete_file(marqueur);
+  else
+    OutilTelecharge(f, nom, nom, pendant, apres);
+}
+
+// A download branch's end: its counter, the installer, and the assistant ends. An installer
+// that does not start is said and not counted; the assistant stays open.
+void InstallateurLance(FMain& f, std::string_view compteur, const char* installateur) {
+  const CompteurAvance avance(compteur);
+  if (!OutilDemarre(installateur, installateur)) {
+    avance.Annule();
+    return;
+  }
+  f.QuitteAssistant();
+}
+
+}  // namespace
+
+void CleanLance(FMain& f) {
+  // Only a permanent connection checks for a newer cleaner.
+  if (!(f.ModeConnexion == 0) && !(f.ModeConnexion == 1) &&
+      VersionCompare(f, "CLEAN", "c:\\tavelo\\import\\clean.ini", "/clean.ini").ServeurPlusRecent() &&
+      OutilTelecharge(f, "clean", "clean")) {
+    // The assistant's own new files wait in the update folder for its next start.
+    OutilTelecharge(f, "tavelo", "tavelo");
+    RevampoInstalle(f);
+    f["message"].set_caption(kInstallation);
+    if (!CleanRemet(CompteurClean())) return;
+    ModuleTermine(f);
+  }
+  if (FichierExiste(kCleanExe)) {
+    const CompteurAvance compteur = CompteurClean();
+    if (!OutilDemarre(kCleanExe, kCleanExe)) {
+      compteur.Annule();
+      return;
+    }
+    ModuleTermine(f);
+  }
+  f["NomProg"].set_caption("Télécharger le programme Clean");
+  f["Propositiontext"].set_caption(Texte(kOffreClean));
+  f.CodeModule = "101";
+  f["Faire"].set_tooltip(kAstuceConnexion);
+  f["Internet"].set_tooltip("");
+  EtatEcrit("LastExec", "OK");
+}
+
+void CleanInstalle(FMain& f) {
+  // Nothing to install when the cleaner did not come: the page stays for another try.
+  if (!OutilTelecharge(f, "clean", "clean")) return;
+  forms::DoEvents();
+  if (!FichierExiste(kRevampoExe)) RevampoInstalle(f);
+  f["message"].set_caption(kInstallation);
+  const CompteurAvance compteur("Cexec");
+  if (!OutilDemarre(RevampoCommande(kCleanNouveau, kCleanExe), kRevampoExe)) {
+    compteur.Annule();
+    return;
+  }
+  f.QuitteAssistant();
+}
+
+void CWShredderLance(FMain& f) {
+  if (VersionCompare(f, "CWSHREDDER", "c:\\tavelo\\import\\cwshredder.ini", "/cwshredder.ini").ServeurPlusRecent() &&
+      OutilTelecharge(f, "cwshredder", "cwshredder"))
+    f["message"].set_caption(kInstallation);
+  if (!OutilDemarre(kCWShredder, kCWShredder)) return;
+  ModuleTermine(f);
+}
+
+void AdAwareTelecharge(FMain& f) {
+  if (!WindowsRecent()) {
+    forms::MsgBox(
+        "Votre version de Windows n'accepte pas cette nouvelle version d'Ad Aware. Cliquez sur exécuter pour utiliser "
+        "la version déjà installée.");
+    return;
+  }
+  forms::DoEvents();
+  InstallateurPrepare(f, "aawsepersonal", "Téléchargement en cours: ~ 17 Mb", "Téléchargement terminé");
+  forms::DoEvents();
+  forms::DoEvents();
+  InstallateurLance(f, "Aexec", kAdAware);
+}
+
+void AdAwareSETelecharge(FMain& f) {
+  // The SE installer lands under the current installer's name, its record likewise.
+  OutilTelecharge(f, "aawsepersonalse", "aawsepersonal");
+  forms::DoEvents();
+  InstallateurLance(f, "Aexec", kAdAware);
+}
+
+void SpybotTelecharge(FMain& f) {
+  if (!WindowsRecent()) {
+    forms::MsgBox(
+        "Votre version de Windows n'accepte pas cette nouvelle version de Spybot. Cliquez sur exécuter pour utiliser "
+        "la version déjà installée.");
+    return;
+  }
+  InstallateurPrepare(f, "spybots");
+  forms::DoEvents();
+  forms::DoEvents();
+  InstallateurLance(f, "Sexec", kSpybot);
+}
+
+}  // namespace tavelo
