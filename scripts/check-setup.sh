@@ -90,7 +90,7 @@ grep '^/.*\.cmake$' "$work/candidates" | while read -r f; do
     sed -e "s|\${_IMPORT_PREFIX}|$prefix|g" -e "s|\${DEB_HOST_MULTIARCH}|$multiarch|g" | grep -v '\${' || true
 done >>"$work/candidates"
 # Programs the scripts, the tests and the benchmarks run.
-for prog in bash cmake ctest make c++ g++ pkg-config x86_64-w64-mingw32-g++ find timeout \
+for prog in bash cmake ctest make c++ g++ pkg-config x86_64-w64-mingw32-g++ find timeout readelf \
             Xvfb xvfb-run xauth xdotool import convert compare fc-match bfs; do
   # The first copy on the PATH that a package owns: a fresh machine has that one.
   path=""

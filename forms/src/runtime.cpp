@@ -333,8 +333,13 @@ std::unique_ptr<Renderer> choose_renderer() {
   if (ui.empty()) ui = !env("DISPLAY").empty() && s.factories.count("fltk") ? "fltk" : "headless";
   if (ui != "headless") {
     auto it = s.factories.find(ui);
-    if (it != s.factories.end()) return it->second();
-    std::fprintf(stderr, "forms: no renderer \"%s\" in this build, running headless\n", ui.c_str());
+    if (it == s.factories.end()) {
+      std::fprintf(stderr, "forms: no renderer \"%s\" in this build, running headless\n", ui.c_str());
+    } else if (std::unique_ptr<Renderer> r = it->second()) {
+      return r;
+    } else {
+      std::fprintf(stderr, "forms: renderer \"%s\" unavailable, running headless\n", ui.c_str());
+    }
   }
   return make_headless_renderer();
 }

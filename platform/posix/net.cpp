@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "beneath.h"
 #include "minisign.h"
+#include "platform/library.h"
 #include "platform/text.h"
 
 #ifndef QUELVO_MINISIGN_PUBKEY
@@ -37,20 +39,60 @@ constexpr long kStallSeconds = 60;
 constexpr long kConnectSeconds = 30;
 constexpr int kSliceMs = 5;
 
+// libcurl is loaded by the first session, not at start: most runs of the programs transfer
+// nothing, and it maps some thirty libraries of its own.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+#define QUELVO_CURL_FUNCTIONS(X)                                                                  \
+  X(curl_global_init) X(curl_global_cleanup) X(curl_multi_init) X(curl_multi_cleanup)              \
+  X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_poll)   \
+  X(curl_multi_info_read) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_setopt)               \
+  X(curl_easy_pause) X(curl_easy_strerror) X(curl_slist_append) X(curl_url) X(curl_url_set)        \
+  X(curl_url_get) X(curl_url_cleanup) X(curl_free)
+
+struct Curl {
+#define QUELVO_CURL_POINTER(f) decltype(&::f) f = nullptr;
+  QUELVO_CURL_FUNCTIONS(QUELVO_CURL_POINTER)
+#undef QUELVO_CURL_POINTER
+  std::unique_ptr<Library> library;
+};
+
+// The functions of the host's libcurl, loaded once; nullptr (and said once on standard
+// error) when it is missing, so that every session is refused as one that could not start.
+const Curl* curl() {
+  static const std::unique_ptr<Curl> loaded = [] {
+    std::string why;
+    auto c = std::make_unique<Curl>();
+    c->library = Library::open(kCurlLibrary, &why);
+    if (c->library) {
+#define QUELVO_CURL_LOOKUP(f)                                                                      \
+  c->f = reinterpret_cast<decltype(c->f)>(c->library->symbol(#f));                                \
+  if (!c->f && why.empty()) why = std::string(kCurlLibrary) + ": no function " #f;
+      QUELVO_CURL_FUNCTIONS(QUELVO_CURL_LOOKUP)
+#undef QUELVO_CURL_LOOKUP
+    }
+    if (why.empty()) return c;
+    std::fprintf(stderr, "network: %s; no transfer is possible\n", why.c_str());
+    return std::unique_ptr<Curl>();
+  }();
+  return loaded.get();
+}
+
 }  // namespace
 
 struct NetSession::Impl {
+  const Curl* api = curl();
   bool global = false;
   CURLM* multi = nullptr;
   std::string agent;
   ~Impl() {
-    if (multi) curl_multi_cleanup(multi);
-    if (global) curl_global_cleanup();
+    if (multi) api->curl_multi_cleanup(multi);
+    if (global) api->curl_global_cleanup();
   }
 };
 
 struct Transfer::Impl {
-  CURLM* multi = nullptr;  // the session's
+  const Curl* api = nullptr;  // set with the session's multi handle
+  CURLM* multi = nullptr;     // the session's
   CURL* easy = nullptr;
   host::UniqueFd file;  // a file:// address, read here
   std::string buffer;
@@ -62,8 +104,8 @@ struct Transfer::Impl {
 
   ~Impl() {
     if (easy) {
-      curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
+      api->curl_multi_remove_handle(multi, easy);
+      api->curl_easy_cleanup(easy);
     }
   }
 
@@ -92,10 +134,10 @@ struct Transfer::Impl {
     if (file.valid()) return read_file();
     if (held && unread() == 0) {
       held = false;
-      curl_easy_pause(easy, CURLPAUSE_CONT);
+      api->curl_easy_pause(easy, CURLPAUSE_CONT);
     }
     int running = 0;
-    curl_multi_perform(multi, &running);
+    api->curl_multi_perform(multi, &running);
     if (running == 0) {
       settle();
       return;
@@ -104,8 +146,8 @@ struct Transfer::Impl {
     // In short slices: some of curl's steps (an FTP data connection after EPSV) wait on
     // nothing it tells the poll about.
     for (int waited = 0; unread() == 0 && waited < wait_ms; waited += kSliceMs) {
-      curl_multi_poll(multi, nullptr, 0, std::min(kSliceMs, wait_ms - waited), nullptr);
-      curl_multi_perform(multi, &running);
+      api->curl_multi_poll(multi, nullptr, 0, std::min(kSliceMs, wait_ms - waited), nullptr);
+      api->curl_multi_perform(multi, &running);
       if (running == 0) {
         settle();
         return;
@@ -128,7 +170,7 @@ struct Transfer::Impl {
 
   void settle() {
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+    while (CURLMsg* m = api->curl_multi_info_read(multi, &left))
       if (m->msg == CURLMSG_DONE && m->easy_handle == easy) {
         result = m->data.result;
         ended = true;
@@ -138,8 +180,9 @@ struct Transfer::Impl {
 
 NetSession::NetSession(std::string_view agent) : impl_(std::make_unique<Impl>()) {
   impl_->agent = std::string(agent);
-  impl_->global = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (impl_->global) impl_->multi = curl_multi_init();
+  if (!impl_->api) return;
+  impl_->global = impl_->api->curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (impl_->global) impl_->multi = impl_->api->curl_multi_init();
 }
 
 NetSession::~NetSession() = default;
@@ -150,21 +193,22 @@ namespace {
 
 // curl reads a file:// address whole within one step and cannot hold it there, so such a file
 // is read here, block by block like the others. Nothing when it cannot be opened.
-std::unique_ptr<Transfer::Impl> open_local_file(const std::string& address) {
-  CURLU* u = curl_url();
+std::unique_ptr<Transfer::Impl> open_local_file(const Curl& api, const std::string& address) {
+  CURLU* u = api.curl_url();
   char* host = nullptr;
   char* path = nullptr;
   auto t = std::make_unique<Transfer::Impl>();
-  if (u && curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(u, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK) {
+  t->api = &api;
+  if (u && api.curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
+      api.curl_url_get(u, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK) {
     // Only this machine's files: no host, or localhost.
-    const bool here = curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK || !host || !*host ||
+    const bool here = api.curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK || !host || !*host ||
                       ansi_iequals(host, "localhost");
     if (here) t->file = host::UniqueFd(::open(path, O_RDONLY | O_CLOEXEC));
   }
-  curl_free(host);
-  curl_free(path);
-  curl_url_cleanup(u);
+  api.curl_free(host);
+  api.curl_free(path);
+  api.curl_url_cleanup(u);
   struct stat st;
   if (!t->file.valid() || ::fstat(t->file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   return t;
@@ -176,38 +220,40 @@ std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
   if (!valid()) return nullptr;
   const std::string address = escaped_address(url);
   if (address.size() >= 5 && ansi_iequals(std::string_view(address).substr(0, 5), "file:")) {
-    std::unique_ptr<Transfer::Impl> t = open_local_file(address);
+    std::unique_ptr<Transfer::Impl> t = open_local_file(*impl_->api, address);
     if (!t) return nullptr;
     return std::make_unique<Transfer>(std::move(t));
   }
+  const Curl& api = *impl_->api;
   auto t = std::make_unique<Transfer::Impl>();
+  t->api = &api;
   t->multi = impl_->multi;
-  t->easy = curl_easy_init();
+  t->easy = api.curl_easy_init();
   if (!t->easy) return nullptr;
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps,http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps,http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_USERAGENT, impl_->agent.c_str());
+  api.curl_easy_setopt(e, CURLOPT_URL, address.c_str());
+  api.curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps,http,https");
+  api.curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps,http,https");
+  api.curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  api.curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  api.curl_easy_setopt(e, CURLOPT_USERAGENT, impl_->agent.c_str());
   // An HTTP error page is a refusal, not the file.
-  curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+  api.curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
   // Always from the server itself, as the programs asked with their reload flags.
-  static curl_slist* const no_cache = curl_slist_append(
-      curl_slist_append(nullptr, "Cache-Control: no-cache"), "Pragma: no-cache");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, no_cache);
-  curl_easy_setopt(e, CURLOPT_FTP_USE_EPSV, 1L);  // passive
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kCurlBlock);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Impl::on_body);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
-    curl_easy_cleanup(e);
+  static curl_slist* const no_cache =
+      api.curl_slist_append(api.curl_slist_append(nullptr, "Cache-Control: no-cache"), "Pragma: no-cache");
+  api.curl_easy_setopt(e, CURLOPT_HTTPHEADER, no_cache);
+  api.curl_easy_setopt(e, CURLOPT_FTP_USE_EPSV, 1L);  // passive
+  api.curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+  api.curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  api.curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  api.curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  api.curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kCurlBlock);
+  api.curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+  api.curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Impl::on_body);
+  api.curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  if (api.curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
+    api.curl_easy_cleanup(e);
     t->easy = nullptr;
     return nullptr;
   }
@@ -237,7 +283,7 @@ bool Transfer::complete() const { return finished() && impl_->result == CURLE_OK
 
 std::string Transfer::failure() const {
   if (!impl_->ended || impl_->result == CURLE_OK) return {};
-  return impl_->error[0] ? std::string(impl_->error) : std::string(curl_easy_strerror(impl_->result));
+  return impl_->error[0] ? std::string(impl_->error) : std::string(impl_->api->curl_easy_strerror(impl_->result));
 }
 
 // ---- signatures ----

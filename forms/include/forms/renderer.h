@@ -66,6 +66,8 @@ class Renderer {
   virtual void event_recorded(const nlohmann::json& event) { (void)event; }
 };
 
+// A factory may give nothing (a renderer loaded on demand that is missing): Run then goes on
+// headless.
 using RendererFactory = std::function<std::unique_ptr<Renderer>()>;
 // Makes a renderer available to Run under a QUELVO_UI name ("headless" is built in).
 void register_renderer(const std::string& name, RendererFactory factory);

@@ -1,0 +1,36 @@
+// Libraries loaded on demand: found by file name or path, their functions usable, and a
+// missing library or function told apart from a loaded one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <platform/library.h>
+
+namespace {
+
+TEST(Library, FoundByNameItsFunctionsWork) {
+  std::string why;
+  const std::unique_ptr<platform::Library> libc = platform::Library::open("libc.so.6", &why);
+  ASSERT_NE(libc, nullptr) << why;
+  using Strlen = size_t (*)(const char*);
+  const auto strlen_of = reinterpret_cast<Strlen>(libc->symbol("strlen"));
+  ASSERT_NE(strlen_of, nullptr);
+  EXPECT_EQ(strlen_of("quatre"), 6u);
+  EXPECT_EQ(libc->symbol("quelvo_no_such_function"), nullptr);
+  // Opened twice, closed once: the other handle still works.
+  { const auto again = platform::Library::open("libc.so.6"); }
+  EXPECT_EQ(libc->symbol("strlen"), reinterpret_cast<void*>(strlen_of));
+}
+
+TEST(Library, MissingOnesSayWhy) {
+  for (const char* name : {"libquelvo-absent.so.1", "/nonexistent/libquelvo.so", "/etc/hostname"}) {
+    std::string why;
+    EXPECT_EQ(platform::Library::open(name, &why), nullptr) << name;
+    EXPECT_FALSE(why.empty()) << name;
+    EXPECT_EQ(platform::Library::open(name), nullptr) << name << " without a reason asked";
+  }
+}
+
+}  // namespace
