@@ -9,6 +9,7 @@
 #include <platform/process.h>
 #include <platform/text.h>
 
+#include "modules/aide.h"
 #include "modules/antivirus.h"
 #include "modules/espions.h"
 #include "modules/execution.h"
@@ -500,17 +501,38 @@ void FMain::Faire_Click() {
 }
 
 void FMain::Internet_Click() {
-  switch (CodeNumero(CodeModule)) {
-    // The second action of each page plugs in here, one case per code.
+  switch (const int code = CodeNumero(CodeModule)) {
+    case kCodeIntro:
+    case kCodeVista:
+      InstalleeDemarre(*this);
+      break;
+    case 102:
+    case 103:
+      AdAwareSEDemarre(*this, code == 103);
+    case 1002:
+    case 1003:
+      AdAware6Demarre(*this, code == 1003);
+    case 105:
+      SpybotInstalleDemarre(*this);
+    case 8:
+      SauvegardeOuvre();
+      break;
+    case 12:
+      DisqueNettoyagePrepare();
+      break;
     default:
+      SiteOuvre(code);
       break;
   }
 }
 
 void FMain::QuelvoInternet_Click() {
-  switch (CodeNumero(CodeModule)) {
-    // The help pages and the safe-mode restore plug in here, one case per code.
+  switch (const int code = CodeNumero(CodeModule)) {
+    case 501:
+      SpybotModeEmploiOuvre(*this);
+      break;
     default:
+      ModeEmploiOuvre(code);
       break;
   }
 }
