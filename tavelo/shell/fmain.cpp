@@ -14,6 +14,7 @@
 #include "modules/espions.h"
 #include "modules/execution.h"
 #include "modules/installation.h"
+#include "modules/sansechec.h"
 #include "shell/etat.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
@@ -484,6 +485,9 @@ void FMain::Faire_Click() {
     case 12:
       DisqueNettoie(*this);
       break;
+    case 20:
+      SansEchecPrepare(*this);
+      break;
     case kCodeNoel:
       FondNoelPose(*this);
       break;
@@ -493,7 +497,7 @@ void FMain::Faire_Click() {
     case kCodeVista:
       InstallationComplete(*this);
       break;
-    // 1, 6, 11, 20 and the download codes get their branches with their
+    // 1, 6, 11 and the download codes get their branches with their
     // own modules; until then, like 8, 9 and any other text, they do nothing.
     default:
       break;
@@ -530,6 +534,9 @@ void FMain::QuelvoInternet_Click() {
   switch (const int code = CodeNumero(CodeModule)) {
     case 501:
       SpybotModeEmploiOuvre(*this);
+      break;
+    case 20:
+      DemarrageRestaure(*this);
       break;
     default:
       ModeEmploiOuvre(code);

@@ -246,7 +246,7 @@ TEST_F(Execution, TheYearEndWallpaperIsHandedToTheUpdateInstallerEvenWhenItsDown
 }
 
 TEST_F(Execution, CodesWithoutABranchDoNothing) {
-  for (const char* code : {"8", "9", "1", "6", "11", "20", "101", "102", "103", "105", "1002", "1003", "", "04",
+  for (const char* code : {"8", "9", "1", "6", "11", "101", "102", "103", "105", "1002", "1003", "", "04",
                            " 4", "Noel", "13", "abc", "05", "5 ", "0501", "500", "503"}) {
     SCOPED_TRACE(std::string("'") + code + "'");
     SetUp();
