@@ -9,12 +9,14 @@
 #include <platform/process.h>
 #include <platform/text.h>
 
+#include "modules/aide.h"
 #include "modules/antivirus.h"
 #include "modules/espions.h"
 #include "modules/execution.h"
 #include "modules/installation.h"
 #include "modules/marathon.h"
 #include "modules/outils.h"
+#include "modules/sansechec.h"
 #include "shell/etat.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
@@ -486,6 +488,9 @@ void FMain::Faire_Click() {
     case 12:
       DisqueNettoie(*this);
       break;
+    case 20:
+      SansEchecPrepare(*this);
+      break;
     case kCodeNoel:
       FondNoelPose(*this);
       break;
@@ -515,25 +520,48 @@ void FMain::Faire_Click() {
     case kCodeVista:
       InstallationComplete(*this);
       break;
-    // 6 and 20 get their branches with their
-    // own modules; until then, like 8, 9 and any other text, they do nothing.
+    // 6 gets its branch with its own module; until then, like 8, 9 and any other text, it does nothing.
     default:
       break;
   }
 }
 
 void FMain::Internet_Click() {
-  switch (CodeNumero(CodeModule)) {
-    // The second action of each page plugs in here, one case per code.
+  switch (const int code = CodeNumero(CodeModule)) {
+    case kCodeIntro:
+    case kCodeVista:
+      InstalleeDemarre(*this);
+      break;
+    case 102:
+    case 103:
+      AdAwareSEDemarre(*this, code == 103);
+    case 1002:
+    case 1003:
+      AdAware6Demarre(*this, code == 1003);
+    case 105:
+      SpybotInstalleDemarre(*this);
+    case 8:
+      SauvegardeOuvre();
+      break;
+    case 12:
+      DisqueNettoyagePrepare();
+      break;
     default:
+      SiteOuvre(code);
       break;
   }
 }
 
 void FMain::QuelvoInternet_Click() {
-  switch (CodeNumero(CodeModule)) {
-    // The help pages and the safe-mode restore plug in here, one case per code.
+  switch (const int code = CodeNumero(CodeModule)) {
+    case 501:
+      SpybotModeEmploiOuvre(*this);
+      break;
+    case 20:
+      DemarrageRestaure(*this);
+      break;
     default:
+      ModeEmploiOuvre(code);
       break;
   }
 }
