@@ -41,13 +41,14 @@ bool OutilTelecharge(FMain& f, std::string_view serveur, std::string_view local,
   return true;
 }
 
-bool RevampoInstalle(FMain& f) {
+bool RevampoInstalle(FMain& f) { return OutilTelecharge(f, "revampo", "revampo") && RevampoRemplace(); }
+
+bool RevampoRemplace() {
   const std::string frais = std::string(kImportRep) + "\\revampo.exe";
-  if (!OutilTelecharge(f, "revampo", "revampo")) return false;
   const std::optional<std::string> copie = platform::copy_file_beside(frais, kRevampoExe);
   if (!copie) return false;
   if (platform::move_file_replacing(*copie, kRevampoExe)) return true;
-  platform::delete_file(*copie);
+  (void)platform::delete_file(*copie);  // a refused rename leaves no stray copy behind
   return false;
 }
 

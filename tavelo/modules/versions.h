@@ -45,6 +45,9 @@ bool OutilTelecharge(FMain& f, std::string_view serveur, std::string_view local,
 // through a copy beside it and one rename: there is never a moment without an installer,
 // and a failed download leaves the one there was. True when it was replaced.
 bool RevampoInstalle(FMain& f);
+// c:\tavelo\Revampo.exe replaced from the copy in the update folder, the same way; false
+// (and the installer there untouched) when there is no copy or the rename is refused.
+bool RevampoRemplace();
 
 // The update installer's command that replaces `cible` by `source` and starts it again.
 std::string RevampoCommande(std::string_view source, std::string_view cible);

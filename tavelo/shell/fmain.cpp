@@ -11,6 +11,7 @@
 
 #include "modules/aide.h"
 #include "modules/antivirus.h"
+#include "modules/assistant.h"
 #include "modules/espions.h"
 #include "modules/execution.h"
 #include "modules/installation.h"
@@ -520,7 +521,10 @@ void FMain::Faire_Click() {
     case kCodeVista:
       InstallationComplete(*this);
       break;
-    // 6 gets its branch with its own module; until then, like 8, 9 and any other text, it does nothing.
+    case 6:
+      AssistantMetAJour(*this);
+      break;
+    // Like 8 and 9, any other text does nothing.
     default:
       break;
   }

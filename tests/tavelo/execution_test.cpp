@@ -246,7 +246,7 @@ TEST_F(Execution, TheYearEndWallpaperIsHandedToTheUpdateInstallerEvenWhenItsDown
 }
 
 TEST_F(Execution, CodesWithoutABranchDoNothing) {
-  for (const char* code : {"8", "9", "6", "", "04", " 4", "Noel", "13", "abc", "05", "5 ", "0501", "500", "503", "01",
+  for (const char* code : {"8", "9", "", "04", " 4", "Noel", "13", "abc", "05", "5 ", "0501", "500", "503", "01",
                            "1 ", "0101", "110", "1004", "020", "20 "}) {
     SCOPED_TRACE(std::string("'") + code + "'");
     SetUp();

@@ -1,10 +1,9 @@
 // The first installation of the suite, end to end: the built assistant started by hand from
 // a download folder, against a release tree made by scripts/publish.sh and served by a real
 // FTP server on loopback.
-#include <cstdlib>
-
 #include "ketrolib.h"
 #include "programme.h"
+#include "depot.h"
 #include "serveurs.h"
 
 namespace {
@@ -15,14 +14,7 @@ using programme::json;
 // One release tree for the whole suite: publishing signs every file.
 class Installation : public programme::Programme {
  protected:
-  static void SetUpTestSuite() {
-    depot_ = fs::temp_directory_path() / ("quelvo-release-" + std::to_string(::getpid()));
-    const std::string source = fs::path(QUELVO_TEST_SERVERS).parent_path().parent_path().string();
-    const std::string commande = "bash '" + source + "/scripts/publish.sh' --build '" +
-                                 fs::path(QUELVO_BIN_DIR).parent_path().string() + "' '" + depot_.string() +
-                                 "' >/dev/null 2>&1";
-    publie_ = std::system(commande.c_str()) == 0;
-  }
+  static void SetUpTestSuite() { publie_ = depot::Publie(depot_); }
   static void TearDownTestSuite() { fs::remove_all(depot_); }
 
   void SetUp() override {
