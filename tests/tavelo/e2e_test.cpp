@@ -79,3 +79,55 @@ TEST_F(Programme, AWeeklyWindowsUpdateGoesFromTheProposalToTheStartedPrograms) {
 }
 
 }  // namespace
+
+namespace {
+
+// One weekly automatic start per module that starts a tool: the proposal of the week, one
+// click on Exécuter, the tool started with its exact command, the proposal moved on, the
+// run marked done and the module's counter raised.
+struct Semaine {
+  const char* proposition;
+  const char* connexion;
+  std::vector<const char*> outils;  // placeholder files on drive C
+  const char* commande;
+  const char* compteur;  // section TAVELO, or "" for none
+};
+
+void PrintTo(const Semaine& s, std::ostream* os) { *os << "module " << s.proposition; }
+
+class SemaineParModule : public Programme, public ::testing::WithParamInterface<Semaine> {};
+
+TEST_P(SemaineParModule, LaPropositionDeLaSemaineDemarreSonOutil) {
+  const Semaine& s = GetParam();
+  Installe({{"Semaine", "9"}, {"Proposition", s.proposition}, {"Connet", s.connexion}});
+  for (const char* outil : s.outils) write(drive_c() / outil, "placeholder");
+  ASSERT_EQ(Lance("2024-03-06", "/AUTO", "dump\nclick Faire\ndump\n"), 0);
+
+  const std::vector<json> dumps = Evenements("dump");
+  ASSERT_EQ(dumps.size(), 1u);  // the click ended the assistant
+  EXPECT_EQ(dumps[0]["vars"]["CodeModule"], s.proposition);
+  const std::vector<json> starts = Evenements("start");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0]["command"], s.commande);
+  EXPECT_EQ(Ini("Proposition"), std::to_string(std::stoi(s.proposition) % 12 + 1));
+  EXPECT_EQ(Ini("LastExec"), "OK");
+  EXPECT_EQ(Ini("Semaine"), "10");
+  if (*s.compteur) {
+    EXPECT_EQ(Ini(s.compteur), "1");
+  }
+  EXPECT_EQ(Evenements("end").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, SemaineParModule,
+    ::testing::Values(
+        Semaine{"2", "0", {"Program Files/Lavasoft/Ad-Aware 2007/Ad-Aware2007.exe"},
+                "C:\\Program Files\\Lavasoft\\Ad-Aware 2007\\Ad-Aware2007.exe", "Aexec"},
+        Semaine{"3", "1", {"Program Files/Symantec AntiVirus/VPDN_LU.exe"},
+                "c:\\Program Files\\Symantec AntiVirus\\VPDN_LU.exe", "Nexec"},
+        Semaine{"7", "2", {"WINDOWS/system32/wuapp.exe"}, "C:\\WINDOWS\\system32\\wuapp.exe", "Oexec"},
+        Semaine{"11", "0", {"tavelo/import/cwshredder.exe"}, "c:\\tavelo\\import\\cwshredder.exe", ""},
+        Semaine{"12", "0", {"WINDOWS/cleanmgr.exe"}, "C:\\WINDOWS\\cleanmgr.exe /sagerun:1", "CWexec"}),
+    [](const auto& info) { return std::string("module_") + info.param.proposition; });
+
+}  // namespace
