@@ -1,0 +1,108 @@
+// An office's PCs share one update folder on a server. The developer's PC (its project file
+// beside the cleaner) publishes its build there when the cleaner starts; the next start of the
+// cleaner on another PC hands over to the real update installer, which puts the new copy in
+// place and starts it.
+#include <sys/file.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include <platform/process.h>
+
+#include "programme.h"
+
+namespace {
+
+using programme::json;
+namespace fs = std::filesystem;
+
+const char* const kPartage = "\\\\Serveur\\ClientsApps\\Tavelo\\import\\";
+
+class Flotte : public programme::Programme {
+ protected:
+  void SetUp() override {
+    Programme::SetUp();
+    partage_ = folder() / "serveur" / "ClientsApps";
+    fs::create_directories(partage_ / "Tavelo" / "import");
+  }
+  // Both PCs map the server's share to the same host folder.
+  std::string MachineIni() const {
+    return "[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nconnected=0\n[drives]\nC=3\n[shares]\n"
+           "\\\\Serveur\\ClientsApps=" +
+           partage_.string() + "\n";
+  }
+  // A program of the build installed in a machine's c:\tavelo.
+  static void Installe(const fs::path& racine, const char* construit, const char* nom) {
+    fs::create_directories(racine / "drives" / "c" / "tavelo");
+    fs::copy_file(fs::path(QUELVO_BIN_DIR) / construit, racine / "drives" / "c" / "tavelo" / nom,
+                  fs::copy_options::overwrite_existing);
+  }
+  static void Attend(const std::function<bool()>& fait) {
+    for (int i = 0; i < 1200 && !fait(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  bool Tourne(const std::string& nom) {
+    const int fd = ::open((root_ / (nom + ".lock")).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool pris = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return pris;
+  }
+  fs::path partage_;
+};
+
+TEST_F(Flotte, TheDevelopersBuildReachesTheOtherPcThroughTheSharedFolder) {
+  // The developer's PC: its own machine, the cleaner with its project file, the shared folder
+  // as its update folder. Starting the cleaner publishes it.
+  const fs::path dev = folder() / "developpeur";
+  fs::create_directories(dev);
+  write(dev / "machine.ini", MachineIni());
+  Installe(dev, "clean", "clean.exe");
+  Installe(dev, "revampo", "Revampo.exe");
+  write(dev / "drives" / "c" / "tavelo" / "clean.vbp", "projet");
+  write(folder() / "ferme.txt", "close\n");
+  const std::string env_dev = "QUELVO_MACHINE='" + dev.string() + "' QUELVO_UI=headless QUELVO_SCRIPT='" +
+                              (folder() / "ferme.txt").string() + "' ";
+  const std::string reg = "'" + (fs::path(QUELVO_BIN_DIR) / "reg").string() + "'";
+  ASSERT_EQ(run_command(env_dev + reg + " add 'HKLM\\Software\\Quelvo\\Quelvo' /v RépertoireMiseAJour /t REG_SZ /d '" +
+                        kPartage + "' /f >/dev/null && echo ok")
+                .out,
+            "ok\n");
+  run_command(env_dev + "'" + (dev / "drives" / "c" / "tavelo" / "clean.exe").string() + "' >/dev/null 2>&1");
+  const fs::path publie = partage_ / "Tavelo" / "import" / "clean.exe";
+  ASSERT_TRUE(fs::exists(publie)) << "the developer's cleaner did not publish";
+  EXPECT_TRUE(read(publie) == read(fs::path(QUELVO_BIN_DIR) / "clean"));
+
+  // The other PC: the same cleaner, but from an older build (its date says so), the real
+  // update installer, the same share.
+  use_machine_ini(MachineIni());
+  Installe(root_, "clean", "clean.exe");
+  Installe(root_, "revampo", "Revampo.exe");
+  const fs::path installe = drive_c() / "tavelo" / "clean.exe";
+  fs::last_write_time(installe, fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+  ASSERT_EQ(RegistreEcrit(platform::RegRoot::LocalMachine, "Software\\Quelvo\\Quelvo", "RépertoireMiseAJour",
+                          Valeur(kPartage)),
+            0);
+  env().set("QUELVO_UI", "headless");
+  env().set("QUELVO_SCRIPT", (folder() / "ferme.txt").string());
+  env().set("QUELVO_TRANSCRIPT", Transcript().string());
+  ASSERT_TRUE(platform::start_process("c:\\tavelo\\clean.exe"));
+
+  // The old cleaner, the installer and the new cleaner each end; then the flag is free.
+  Attend([&] { return Evenements("end").size() >= 3 && !Tourne("clean"); });
+  ASSERT_GE(Evenements("end").size(), 3u) << read(Transcript());
+  std::vector<std::string> journal;
+  std::istringstream in(read(root_ / "journal.log"));
+  for (std::string ligne; std::getline(in, ligne);) journal.push_back(json::parse(ligne)["command"]);
+  EXPECT_EQ(journal, (std::vector<std::string>{
+                         "c:\\tavelo\\clean.exe",
+                         "C:\\tavelo\\Revampo.exe \"\\\\Serveur\\ClientsApps\\Tavelo\\import\\clean.exe\" "
+                         "\"C:\\tavelo\\clean.exe\"",
+                         "\"C:\\tavelo\\clean.exe\" "}));
+  EXPECT_EQ(fs::last_write_time(installe), fs::last_write_time(publie));  // the published copy took its place
+  EXPECT_TRUE(fs::exists(publie));  // the shared copy stays for the other PCs
+}
+
+}  // namespace
