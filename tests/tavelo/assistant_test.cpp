@@ -4,8 +4,6 @@
 
 #include "depot.h"
 #include "ketrolib.h"
-#include "programme.h"
-#include "serveurs.h"
 #include "signature.h"
 
 namespace {
@@ -13,16 +11,10 @@ namespace {
 namespace fs = std::filesystem;
 using programme::json;
 
-class Assistant : public programme::Programme {
+class Assistant : public depot::ReleaseServie {
  protected:
-  static void SetUpTestSuite() { publie_ = depot::Publie(depot_); }
-  static void TearDownTestSuite() { fs::remove_all(depot_); }
-
   void SetUp() override {
-    Programme::SetUp();
-    ASSERT_TRUE(publie_) << "scripts/publish.sh failed";
-    serveur_ = std::make_unique<ServeurLocal>("serveur_ftp.py", depot_);
-    Machine("connected=1\n", serveur_->base("ftp") + "/download");
+    ReleaseServie::SetUp();
     Installe({{"Semaine", "9"}, {"Connet", "2"}});
     // The installer there is a placeholder: its start is recorded, not run.
     write(Tavelo("Revampo.exe"), "installer placeholder");
@@ -35,7 +27,7 @@ class Assistant : public programme::Programme {
       write(depot_ / "download" / "tavelo.ini", fiche_);
       EXPECT_TRUE(SigneFichier(depot_ / "download" / "tavelo.ini"));
     }
-    Programme::TearDown();
+    ReleaseServie::TearDown();
   }
   // The served record says `version` for the published tavelo.exe.
   void ServeurAnnonce(const std::string& version) {
@@ -47,12 +39,8 @@ class Assistant : public programme::Programme {
     write(fiche, texte);
     ASSERT_TRUE(SigneFichier(fiche));
   }
-  fs::path Tavelo(const std::string& chemin) const { return drive_c() / "tavelo" / chemin; }
   std::string Message() const { return Evenements("dump").at(0)["controls"]["message"]["caption"]; }
 
-  static inline fs::path depot_;
-  static inline bool publie_ = false;
-  std::unique_ptr<ServeurLocal> serveur_;
   std::string fiche_;
 };
 

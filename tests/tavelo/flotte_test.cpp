@@ -2,13 +2,7 @@
 // beside the cleaner) publishes its build there when the cleaner starts; the next start of the
 // cleaner on another PC hands over to the real update installer, which puts the new copy in
 // place and starts it.
-#include <sys/file.h>
-
-#include <chrono>
-#include <fcntl.h>
-#include <functional>
 #include <sstream>
-#include <thread>
 
 #include <platform/process.h>
 
@@ -39,16 +33,6 @@ class Flotte : public programme::Programme {
     fs::create_directories(racine / "drives" / "c" / "tavelo");
     fs::copy_file(fs::path(QUELVO_BIN_DIR) / construit, racine / "drives" / "c" / "tavelo" / nom,
                   fs::copy_options::overwrite_existing);
-  }
-  static void Attend(const std::function<bool()>& fait) {
-    for (int i = 0; i < 1200 && !fait(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  bool Tourne(const std::string& nom) {
-    const int fd = ::open((root_ / (nom + ".lock")).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool pris = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return pris;
   }
   fs::path partage_;
 };
@@ -91,8 +75,7 @@ TEST_F(Flotte, TheDevelopersBuildReachesTheOtherPcThroughTheSharedFolder) {
   ASSERT_TRUE(platform::start_process("c:\\tavelo\\clean.exe"));
 
   // The old cleaner, the installer and the new cleaner each end; then the flag is free.
-  Attend([&] { return Evenements("end").size() >= 3 && !Tourne("clean"); });
-  ASSERT_GE(Evenements("end").size(), 3u) << read(Transcript());
+  ASSERT_TRUE(Attend([&] { return Evenements("end").size() >= 3 && !Tourne("clean"); })) << read(Transcript());
   std::vector<std::string> journal;
   std::istringstream in(read(root_ / "journal.log"));
   for (std::string ligne; std::getline(in, ligne);) journal.push_back(json::parse(ligne)["command"]);

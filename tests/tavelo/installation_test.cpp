@@ -2,27 +2,15 @@
 // a download folder, against a release tree made by scripts/publish.sh and served by a real
 // FTP server on loopback.
 #include "ketrolib.h"
-#include "programme.h"
 #include "depot.h"
-#include "serveurs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using programme::json;
 
-// One release tree for the whole suite: publishing signs every file.
-class Installation : public programme::Programme {
+class Installation : public depot::ReleaseServie {
  protected:
-  static void SetUpTestSuite() { publie_ = depot::Publie(depot_); }
-  static void TearDownTestSuite() { fs::remove_all(depot_); }
-
-  void SetUp() override {
-    Programme::SetUp();
-    ASSERT_TRUE(publie_) << "scripts/publish.sh failed";
-    serveur_ = std::make_unique<ServeurLocal>("serveur_ftp.py", depot_);
-    Machine("connected=1\n", serveur_->base("ftp") + "/download");
-  }
 
   // The assistant as a user downloads it, outside c:\tavelo.
   fs::path Installeur() {
@@ -31,7 +19,6 @@ class Installation : public programme::Programme {
     fs::copy_file(depot_ / "download" / "tavelo.exe", exe, fs::copy_options::overwrite_existing);
     return exe;
   }
-  fs::path Tavelo(const std::string& chemin) const { return drive_c() / "tavelo" / chemin; }
   static std::string Registre(const std::string& cle, const std::string& nom) {
     return RegistreLit(platform::RegRoot::LocalMachine, cle, nom).texte();
   }
@@ -48,9 +35,6 @@ class Installation : public programme::Programme {
     return ms;
   }
 
-  static inline fs::path depot_;
-  static inline bool publie_ = false;
-  std::unique_ptr<ServeurLocal> serveur_;
 };
 
 const char* const kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";

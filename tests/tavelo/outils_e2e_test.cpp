@@ -1,13 +1,7 @@
 // The built programs on a throw-away machine with a loopback download server: the weekly
 // Clean proposal run to its end, and a newer cleaner on the server handed by the assistant to
 // the real update installer, which replaces the installed cleaner and starts it again.
-#include <sys/file.h>
-
-#include <chrono>
-#include <fcntl.h>
-#include <functional>
 #include <sstream>
-#include <thread>
 
 #include <platform/process.h>
 
@@ -33,22 +27,6 @@ class OutilsProgramme : public programme::Programme {
   std::string Clean() {
     const Valeur v = RegistreLit(platform::RegRoot::LocalMachine, "Software\\Quelvo\\Quelvo\\", "Clean");
     return v.estVide() ? "<absent>" : v.texte();
-  }
-  // Waits up to a minute for `fait`.
-  static bool Attend(const std::function<bool()>& fait) {
-    for (int i = 0; i < 1200; ++i) {
-      if (fait()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  // Whether a program of the suite holds its single-instance flag on this machine.
-  bool Tourne(const std::string& nom) {
-    const int fd = ::open((root_ / (nom + ".lock")).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool pris = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return pris;
   }
 
   ScratchFolder depot_;

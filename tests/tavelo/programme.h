@@ -2,13 +2,18 @@
 // The built assistant installed on a throw-away machine and run headless with a script, a
 // date and a command line; what it did is read from its transcript and its settings.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -94,6 +99,23 @@ class Programme : public MachineTest {
     return d.empty() ? json() : d.front()["vars"];
   }
   std::string Ini(const std::string& cle) const { return IniLit("TAVELO", cle, kIni); }
+
+  // For programs that start each other: waits up to a minute for `fait`.
+  static bool Attend(const std::function<bool()>& fait) {
+    for (int i = 0; i < 1200; ++i) {
+      if (fait()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // Whether a program of the suite holds its single-instance flag on this machine.
+  bool Tourne(const std::string& nom) const {
+    const int fd = ::open((root_ / (nom + ".lock")).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool pris = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return pris;
+  }
 };
 
 }  // namespace programme
