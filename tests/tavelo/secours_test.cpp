@@ -111,7 +111,10 @@ TEST_F(Secours, WithoutTool1TheSequenceDoesNotBegin) {
     EXPECT_EQ(journal().messages, Strings{kDabord});
     EXPECT_EQ(journal().titres, Strings{forms::App().Title});
     EXPECT_EQ(Etat(), *avant ? avant : "unknown");
-    EXPECT_FALSE(fs::exists(C("tavelo/tavelo.ini")) && !*avant) << "TOOL stays absent";
+    if (!*avant) {
+      const std::string ini = fs::exists(C("tavelo/tavelo.ini")) ? read(C("tavelo/tavelo.ini")) : std::string();
+      EXPECT_EQ(ini.find("TOOL"), std::string::npos) << "TOOL stays absent";
+    }
     EXPECT_TRUE(journal().demarres.empty());
     TearDown();
   }
@@ -284,6 +287,110 @@ TEST_F(Telechargement, EveryFileComesFromItsServerIntoTheToolKit) {
   EXPECT_EQ(Strings(premier, statuts().end()), Pendant(kTextes)) << ::testing::PrintToString(statuts());
   EXPECT_EQ(f()["message"].caption(), "Téléchargement terminé");
   EXPECT_TRUE(journal().demarres.empty());
+}
+
+
+// Refused: nothing is fetched and the folder is not even made.
+TEST_F(Telechargement, AnythingButYesFetchesNothing) {
+  for (const char* nom : kOutils) Publie(outils_, nom, Contenu(nom));
+  Serveurs();
+  for (int reponse : {forms::vbNo, forms::vbCancel, forms::vbOK}) {
+    SCOPED_TRACE(reponse);
+    journal() = banc::Journal();
+    journal().reponses = {reponse};
+    statuts().clear();
+    EXPECT_FALSE(Telecharge());
+    EXPECT_EQ(journal().messages, Strings{kQuestion});
+    EXPECT_FALSE(fs::exists(C("tavelo/ToolKit")));
+    EXPECT_EQ(std::count(statuts().begin(), statuts().end(), kTextes[0]), 0);
+  }
+}
+
+// A forged utility is set aside: the copy there before stays, the others still come, and a
+// utility that never arrived genuine is not run.
+TEST_F(Telechargement, AForgedUtilityIsSetAsideAndNeverRun) {
+  for (const char* nom : kOutils) Publie(outils_, nom, Contenu(nom));
+  for (const char* nom : kPacks) Publie(produits_, nom, Contenu(nom));
+  std::ofstream(outils_ / "tool3.exe", std::ios::binary | std::ios::app) << "cheval de Troie";
+  std::ofstream(produits_ / "spybotsd_tools.exe", std::ios::binary | std::ios::app) << "x";
+  write(ToolKit("spybotsd_tools.exe"), "ancien pack");
+  Serveurs();
+
+  journal().reponses = {forms::vbYes};
+  EXPECT_FALSE(Telecharge());
+
+  const auto authentique = [](const std::string& nom) {
+    return "Le fichier téléchargé « " + nom + " » n'est pas authentique. Il a été écarté et l'ancien fichier est "
+                                              "conservé.";
+  };
+  EXPECT_EQ(journal().messages, (Strings{kQuestion, authentique("tool3.exe"), authentique("spybotsd_tools.exe")}));
+  EXPECT_FALSE(fs::exists(ToolKit("tool3.exe")));
+  EXPECT_EQ(read(ToolKit("spybotsd_tools.exe")), "ancien pack");
+  for (const char* nom : {"tool1.exe", "tool2.exe", "tool4.exe", "tool5.exe", "spybotsd_advcheck.exe",
+                          "spybotsd_includes.exe"})
+    EXPECT_TRUE(read(ToolKit(nom)) == Contenu(nom)) << nom;
+  // Nothing but the fetched files stays in the folder: no temporary, no forged copy.
+  size_t fichiers = 0;
+  for (const auto& e : fs::directory_iterator(C("tavelo/ToolKit"))) {
+    ++fichiers;
+    EXPECT_FALSE(e.path().filename().string().find("tool3") != std::string::npos) << e.path();
+  }
+  EXPECT_EQ(fichiers, 7u);
+  EXPECT_EQ(f()["message"].caption(), "Téléchargement terminé");
+
+  // The sequence reaches the utility that did not come: it is named, not run, and waits.
+  journal() = banc::Journal();
+  tavelo::EtatEcrit("TOOL", "3");
+  EXPECT_FALSE(Lance([&] { f()["Command12"].user_click(); }));
+  ASSERT_EQ(journal().messages.size(), 1u);
+  EXPECT_NE(journal().messages[0].find(Outil(3)), std::string::npos) << journal().messages[0];
+  EXPECT_TRUE(journal().demarres.empty());
+  EXPECT_EQ(tavelo::EtatLit("TOOL"), "3");
+}
+
+// ---- the built program: the step survives from one run to the next ----
+
+using programme::Programme;
+
+TEST_F(Programme, TheRescueSequenceGoesOnAcrossRestarts) {
+  Installe({{"Semaine", "9"}});
+  const std::string script = "click Command19\nclick Command12\n";
+
+  // Before any download: the sequence does not begin, and TOOL stays absent.
+  ASSERT_EQ(Lance("2024-03-06", "", script), 0);
+  auto boites = Evenements("msgbox");
+  ASSERT_EQ(boites.size(), 1u);
+  EXPECT_EQ(boites[0]["text"], kDabord);
+  EXPECT_EQ(boites[0]["buttons"], "OK");
+  EXPECT_TRUE(Evenements("start").empty());
+  EXPECT_EQ(Ini("TOOL"), "unknown");
+
+  for (int n = 1; n <= 5; ++n) write(drive_c() / "tavelo" / "ToolKit" / ("tool" + std::to_string(n) + ".exe"), "x");
+  struct Etape {
+    const std::string message;
+    const char* apres;
+    std::string demarre;  // empty: nothing started
+  };
+  const Etape etapes[] = {
+      {kAvertissement, "1", ""}, {kPremier, "2", Outil(1)}, {kSuite, "3", Outil(2)},     {kSuite, "4", Outil(3)},
+      {kSuite, "5", Outil(4)},   {kDernier, "unknown", Outil(5)}, {kAvertissement, "1", ""},
+  };
+  for (const Etape& e : etapes) {
+    SCOPED_TRACE(e.message.substr(0, 30) + " -> " + e.apres);
+    ASSERT_EQ(Lance("2024-03-06", "", script), 0);
+    boites = Evenements("msgbox");
+    ASSERT_EQ(boites.size(), 1u);
+    EXPECT_EQ(boites[0]["text"], e.message);
+    EXPECT_EQ(Ini("TOOL"), e.apres);
+    const auto demarres = Evenements("start");
+    if (e.demarre.empty()) {
+      EXPECT_TRUE(demarres.empty());
+    } else {
+      ASSERT_EQ(demarres.size(), 1u);
+      EXPECT_EQ(demarres[0]["command"], e.demarre);
+      EXPECT_FALSE(demarres[0]["run"].get<bool>());
+    }
+  }
 }
 
 }  // namespace
