@@ -18,6 +18,7 @@
 #include "modules/marathon.h"
 #include "modules/outils.h"
 #include "modules/sansechec.h"
+#include "modules/secours.h"
 #include "shell/etat.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
@@ -309,6 +310,8 @@ FMain::FMain() : forms::Form("Main") {
     for (Control* o : array(nom)) o->on_click = [this, handler, i = o->index()] { (this->*handler)(i); };
   (*this)["Text1"].on_change = [this] { Text1_Change(); };
   (*this)["superclean"].on_click = [this] { MarathonLance(*this); };
+  (*this)["Command11"].on_click = [this] { SecoursTelecharge(*this); };
+  (*this)["Command12"].on_click = [this] { SecoursExecute(*this); };
   timerinfo.on_timer = [this] { Timerinfo_Timer(); };
   autoquit.on_timer = [this] { Autoquit_Timer(); };
   for (const Groupe& g : kGroupes) {
