@@ -119,7 +119,7 @@ void DisqueNettoie(FMain& f) {
 
 void FondNoelPose(FMain& f) {
   CheminCree(kImagesRep);
-  Telecharge(f, ServeurAdresse("download", "/images/fond/noel.bmp"), kFondNoel);
+  (void)Telecharge(f, ServeurAdresse("download", "/images/fond/noel.bmp"), kFondNoel);  // an old picture will do
   forms::DoEvents();
   platform::start_process(kFondNoelPose);
   f.QuitteAssistant();

@@ -56,9 +56,9 @@ bool WindowsRecent() {
 void InstallateurPrepare(FMain& f, std::string_view nom, std::string_view pendant = {}, std::string_view apres = {}) {
   const std::string marqueur = std::string(kImportRep) + "\\" + std::string(nom) + ".set";
   if (FichierExiste(marqueur))
-    platform::delete_file(marqueur);
+    (void)platform::delete_file(marqueur);  // one use; a marker that stays only skips the next download too
   else
-    OutilTelecharge(f, nom, nom, pendant, apres);
+    (void)OutilTelecharge(f, nom, nom, pendant, apres);  // a failure leaves the installer there was, if any
 }
 
 // A download branch's end: its counter, the installer, and the assistant ends. An installer
@@ -80,8 +80,8 @@ void CleanLance(FMain& f) {
       VersionCompare(f, "CLEAN", "c:\\tavelo\\import\\clean.ini", "/clean.ini").ServeurPlusRecent() &&
       OutilTelecharge(f, "clean", "clean")) {
     // The assistant's own new files wait in the update folder for its next start.
-    OutilTelecharge(f, "tavelo", "tavelo");
-    RevampoInstalle(f);
+    (void)OutilTelecharge(f, "tavelo", "tavelo");  // fetched again by a later check when it fails
+    (void)RevampoInstalle(f);                      // a failure keeps the installer there was
     f["message"].set_caption(kInstallation);
     if (!CleanRemet(CompteurClean())) return;
     ModuleTermine(f);
@@ -106,7 +106,7 @@ void CleanInstalle(FMain& f) {
   // Nothing to install when the cleaner did not come: the page stays for another try.
   if (!OutilTelecharge(f, "clean", "clean")) return;
   forms::DoEvents();
-  if (!FichierExiste(kRevampoExe)) RevampoInstalle(f);
+  if (!FichierExiste(kRevampoExe)) (void)RevampoInstalle(f);  // its start below says if none is there
   f["message"].set_caption(kInstallation);
   const CompteurAvance compteur("Cexec");
   if (!OutilDemarre(RevampoCommande(kCleanNouveau, kCleanExe), kRevampoExe)) {
@@ -140,7 +140,7 @@ void AdAwareTelecharge(FMain& f) {
 
 void AdAwareSETelecharge(FMain& f) {
   // The SE installer lands under the current installer's name, its record likewise.
-  OutilTelecharge(f, "aawsepersonalse", "aawsepersonal");
+  (void)OutilTelecharge(f, "aawsepersonalse", "aawsepersonal");  // else the installer there was starts
   forms::DoEvents();
   InstallateurLance(f, "Aexec", kAdAware);
 }

@@ -117,8 +117,8 @@ bool Remplace(std::string_view boot, const std::string& octets) {
   if (Contenu(*copie) == octets && (!present || platform::set_attributes(boot, platform::kAttrNormal)) &&
       platform::move_file_replacing(*copie, boot))
     return platform::set_attributes(boot, platform::kAttrSystem | platform::kAttrHidden);
-  platform::delete_file(*copie);
-  if (present) platform::set_attributes(boot, attributs);
+  (void)platform::delete_file(*copie);  // the staged copy goes; the boot file was not touched
+  if (present) (void)platform::set_attributes(boot, attributs);  // best effort: its own attributes back
   return false;
 }
 

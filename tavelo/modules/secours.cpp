@@ -69,7 +69,7 @@ void SecoursTelecharge(FMain& f) {
   for (const Fichier& fichier : kFichiers) {
     forms::DoEvents();
     // A failure has been said by the transfer; the other files are still worth having.
-    Telecharge(f, ServeurAdresse(fichier.serveur, "/" + std::string(fichier.nom)), ToolKit(fichier.nom), fichier.texte,
+    (void)Telecharge(f, ServeurAdresse(fichier.serveur, "/" + std::string(fichier.nom)), ToolKit(fichier.nom), fichier.texte,
                "");
   }
   f["message"].set_caption("Téléchargement terminé");

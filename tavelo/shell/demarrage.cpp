@@ -82,7 +82,7 @@ void RaccourciRetire() { (void)platform::delete_file(RaccourciBureau()); }
 void FicheRevampoTelecharge(FMain& f) {
   forms::MsgBox(TexteFirewall(), forms::vbInformation | forms::vbOKOnly, kTitreFirewall);
   if (!DossierExiste(kImportRep)) CheminCree(kImportRep);
-  Telecharge(f, ServeurAdresse("download", "/revampo.ini"), kFicheRevampo);
+  (void)Telecharge(f, ServeurAdresse("download", "/revampo.ini"), kFicheRevampo);  // the request itself is the point
 }
 
 // Step 1.

@@ -452,9 +452,9 @@ void FMain::Command21_Click() {
 void FMain::message_Click() {
   // On the download offers, the red line fetches the tool's newest record.
   if (CodeModule == "102" || CodeModule == "103")
-    Telecharge(*this, ServeurAdresse("download", "/aawsepersonal.1st"), "C:\\tavelo\\import\\aawsepersonal.ini");
+    (void)Telecharge(*this, ServeurAdresse("download", "/aawsepersonal.1st"), "C:\\tavelo\\import\\aawsepersonal.ini");
   else if (CodeModule == "105")
-    Telecharge(*this, ServeurAdresse("download", "/spybot.1st"), "C:\\tavelo\\import\\spybot.ini");
+    (void)Telecharge(*this, ServeurAdresse("download", "/spybot.1st"), "C:\\tavelo\\import\\spybot.ini");
   else
     return;
   menu_Click();
