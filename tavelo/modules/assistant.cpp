@@ -21,8 +21,6 @@ namespace tavelo {
 
 namespace {
 
-std::string Import(std::string_view nom) { return platform::WinPath(kImportRep).join(nom).text(); }
-
 void Recupere(FMain& f, std::string_view serveur, std::string_view local, std::string_view texte) {
   (void)Telecharge(f, ServeurAdresse("download", serveur), Import(local), texte);  // an older file stays
   forms::DoEvents();

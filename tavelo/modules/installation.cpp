@@ -78,8 +78,6 @@ void Coche(FMain& f, const char* boite) { f[boite].set_value(1); }
 // A copy whose source may be missing (a download that failed): then nothing is copied.
 void Copie(std::string_view source, std::string_view cible) { (void)platform::copy_file(source, cible, false); }
 
-std::string Import(std::string_view nom) { return platform::WinPath(kImportRep).join(nom).text(); }
-
 // The panel Install in place of the introduction, the buttons of the page away.
 void PanneauInstallationMontre(FMain& f) {
   Sablier();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <platform/machine.h>
+#include <platform/winpath.h>
 
 namespace tavelo {
 
@@ -44,5 +45,7 @@ std::string ServeurHote(std::string_view serveur) {
   if (!adresse.empty() && adresse.front() == '[') return std::string(adresse.substr(0, adresse.find(']') + 1));
   return std::string(adresse.substr(0, adresse.find(':')));
 }
+
+std::string Import(std::string_view nom) { return platform::WinPath(kImportRep).join(nom).text(); }
 
 }  // namespace tavelo

@@ -19,6 +19,9 @@ inline constexpr std::string_view kCleanExe = "c:\\tavelo\\clean.exe";
 inline constexpr std::string_view kRevampoExe = "c:\\tavelo\\Revampo.exe";
 inline constexpr std::string_view kBootTavelo = "c:\\tavelo\\boot.tavelo";
 
+// A file of the update folder.
+std::string Import(std::string_view nom);
+
 // Registry keys of the suite (under HKEY_LOCAL_MACHINE).
 inline constexpr std::string_view kCleQuelvo = "Software\\Quelvo\\Quelvo\\";
 inline constexpr std::string_view kCleClean = "Software\\Quelvo\\Clean\\";

@@ -17,8 +17,6 @@ namespace tavelo {
 
 namespace {
 
-std::string Import(std::string_view nom) { return platform::WinPath(kImportRep).join(nom).text(); }
-
 // A shortcut file of the update folder, fetched when missing (the download's own texts).
 void RaccourciAssure(FMain& f, std::string_view nom, std::string_view serveur) {
   if (!FichierExiste(Import(nom))) (void)Telecharge(f, ServeurAdresse("download", serveur), Import(nom));
