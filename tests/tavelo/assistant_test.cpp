@@ -1,6 +1,7 @@
 // Module 6, end to end: the installed assistant against a release tree on a loopback FTP
 // server, with a record equal to its own version, newer, or newer with a forged program.
 #include <fstream>
+#include <map>
 
 #include "depot.h"
 #include "ketrolib.h"
@@ -22,26 +23,37 @@ class Assistant : public depot::ReleaseServie {
     IniEcrit("REVAMPO", "version", "203", "c:\\tavelo\\import\\revampo.ini");
   }
   void TearDown() override {
-    // The served record back as published.
-    if (!fiche_.empty()) {
-      write(depot_ / "download" / "tavelo.ini", fiche_);
-      EXPECT_TRUE(SigneFichier(depot_ / "download" / "tavelo.ini"));
+    // The served files back as published.
+    for (const auto& [fichier, texte] : publies_) {
+      write(fichier, texte);
+      EXPECT_TRUE(SigneFichier(fichier));
     }
     ReleaseServie::TearDown();
   }
+  // Serves `texte` as the download server's `nom`, signed; the published file comes back after the test.
+  void Sert(const std::string& nom, const std::string& texte) {
+    const fs::path fichier = depot_ / "download" / nom;
+    publies_.try_emplace(fichier, read(fichier));
+    write(fichier, texte);
+    ASSERT_TRUE(SigneFichier(fichier));
+  }
   // The served record says `version` for the published tavelo.exe.
   void ServeurAnnonce(const std::string& version) {
-    const fs::path fiche = depot_ / "download" / "tavelo.ini";
-    fiche_ = read(fiche);
-    std::string texte = fiche_;
-    texte.replace(texte.find("version=") + 8, texte.find('\r', texte.find("version=")) - texte.find("version=") - 8,
-                  version);
-    write(fiche, texte);
-    ASSERT_TRUE(SigneFichier(fiche));
+    std::string texte = read(depot_ / "download" / "tavelo.ini");
+    const size_t debut = texte.find("version=") + 8;
+    texte.replace(debut, texte.find('\r', debut) - debut, version);
+    Sert("tavelo.ini", texte);
+  }
+  // The server offers `programme` as tavelo.exe, with a record that binds it.
+  void ServeurPublie(const fs::path& programme, const std::string& version) {
+    Sert("tavelo.exe", read(programme));
+    const std::string sha =
+        run_command("sha256sum '" + (depot_ / "download" / "tavelo.exe").string() + "' | cut -c1-64").out.substr(0, 64);
+    Sert("tavelo.ini", "[TAVELO]\r\nversion=" + version + "\r\nsha256=" + sha + "\r\n");
   }
   std::string Message() const { return Evenements("dump").at(0)["controls"]["message"]["caption"]; }
 
-  std::string fiche_;
+  std::map<fs::path, std::string> publies_;
 };
 
 const char* const kScript = "click Command2\nclick Command9\nclick Faire\ndump\n";
@@ -86,6 +98,37 @@ TEST_F(Assistant, ANewerRecordWithAForgedProgramHandsNothingOver) {
   EXPECT_EQ(Message(), "La nouvelle version de Tavelo n'a pas pu être téléchargée. Réessayez plus tard.");
   EXPECT_EQ(Ini("LastExec"), "OK");
   EXPECT_EQ(Ini("Dexec"), "unknown");
+}
+
+// The whole chain as a user lives it: the next release fetched, handed to the real update
+// installer, which puts it in place of the running copy and starts it; the new copy says
+// it is up to date and ends.
+TEST_F(Assistant, TheNextReleaseTakesThePlaceOfTheRunningCopyAndSaysSo) {
+  const fs::path suivant = fs::path(QUELVO_BIN_DIR) / "tavelo_suivant";
+  ServeurPublie(suivant, "4013");
+  fs::copy_file(fs::path(QUELVO_BIN_DIR) / "revampo", Tavelo("Revampo.exe"), fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Lance("2024-03-06", "", kScript), 0);
+
+  // The old assistant, the installer and the new assistant each end; then the flag is free.
+  ASSERT_TRUE(Attend([&] { return Evenements("end").size() >= 3 && !Tourne("tavelo"); })) << read(Transcript());
+  std::vector<std::string> journal;
+  std::istringstream in(read(root_ / "journal.log"));
+  for (std::string ligne; std::getline(in, ligne);) journal.push_back(json::parse(ligne)["command"]);
+  ASSERT_EQ(journal.size(), 2u) << read(root_ / "journal.log");
+  EXPECT_EQ(journal[0], "c:\\tavelo\\Revampo.exe \"c:\\tavelo\\import\\tavelo.exe\" \"c:\\tavelo\\tavelo.exe\"");
+  EXPECT_NE(journal[1].find("c:\\tavelo\\tavelo.exe"), std::string::npos) << journal[1];
+
+  EXPECT_TRUE(read(Executable()) == read(suivant));
+  std::vector<std::string> boites;
+  for (const json& e : Evenements("msgbox")) boites.push_back(e["text"]);
+  // A version seen for the first time says first what a firewall asks of the user.
+  ASSERT_EQ(boites.size(), 2u);
+  EXPECT_EQ(boites[0].rfind("La procédure suivante est nécessaire", 0), 0u) << boites[0];
+  EXPECT_EQ(boites[1], "Votre programme est maintenant à jour !");
+  EXPECT_EQ(Ini("Version"), "4013");
+  EXPECT_EQ(Ini("LastExec"), "OK");
+  // The new copy sees its own version in the waiting record: nothing more to hand over.
+  EXPECT_EQ(IniLit("TAVELO", "version", "c:\\tavelo\\import\\tavelo.ini"), "4013");
 }
 
 }  // namespace
