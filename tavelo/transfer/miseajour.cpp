@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <platform/fs.h>
 #include <platform/process.h>
 
 #include "ketrolib.h"
@@ -15,6 +16,16 @@ constexpr std::string_view kRevampo = "c:\\tavelo\\Revampo.exe";
 constexpr std::string_view kCopieAttente = "c:\\tavelo\\import\\tavelo.exe";
 constexpr std::string_view kFicheAttente = "c:\\tavelo\\import\\tavelo.ini";
 constexpr std::string_view kAssistant = "c:\\tavelo\\tavelo.exe";
+
+// The installer's copy keeps the date of what it copies: the waiting copy is already in place
+// when both files agree in size and date. A record that claims more than its program carries
+// would otherwise hand over again at every start.
+bool CopieEnPlace() {
+  const std::optional<uint64_t> taille = platform::get_file_size(kCopieAttente);
+  const std::optional<uint64_t> date = platform::get_write_time(kCopieAttente);
+  return taille && date && taille == platform::get_file_size(kAssistant) &&
+         date == platform::get_write_time(kAssistant);
+}
 }  // namespace
 
 int16_t VersionJointe(int majeure, int mineure, int revision) {
@@ -37,7 +48,7 @@ void MiseAJourImportVerifie(forms::Form& fenetre) {
   if (!FichierTrouve(kRevampo) || !FichierTrouve(kCopieAttente)) return;
   // An absent, damaged or out-of-range record is never newer: no hand-over on its word.
   const std::optional<int16_t> attente = VersionLue(IniLit("Tavelo", "version", std::string(kFicheAttente)));
-  if (!attente || *attente <= courante) return;
+  if (!attente || *attente <= courante || CopieEnPlace()) return;
   forms::DoEvents();
   fenetre.unload();
   // Whether the installer starts or not, the assistant ends: the hand-over is its last act.

@@ -219,6 +219,7 @@ TEST_F(Demarrage, ANewerWaitingCopyIsHandedToTheUpdateInstaller) {
     const char* connet;
     int cleanboot;
     bool remise;
+    bool enPlace = false;  // the waiting copy is the running one, as the installer left it
   } const cas[] = {
       {"newer", "4013", "2", 0, true},      {"same", "4012", "2", 0, false},
       {"4.1.0 is older", "410", "1", 0, false}, {"damaged record", "4013x", "2", 0, false},
@@ -227,13 +228,22 @@ TEST_F(Demarrage, ANewerWaitingCopyIsHandedToTheUpdateInstaller) {
       // Beyond the 16-bit range, or no number at all: no hand-over on such a record's word.
       {"huge record", "99999", "2", 0, false}, {"record of junk", "\x01\xff\xfe", "2", 0, false},
       {"empty record", "", "2", 0, false},
+      // A record that claims more than the program in place carries: handing over again
+      // would restart the same copy at every start.
+      {"copy already in place", "4013", "2", 0, false, true},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
     Machine("connected=0\ncleanboot=" + std::to_string(c.cleanboot) + "\n");
     Installe({{"Semaine", "9"}, {"Connet", c.connet}});
     write(drive_c() / "tavelo" / "Revampo.exe", "installer placeholder");
-    write(drive_c() / "tavelo" / "import" / "tavelo.exe", "waiting copy");
+    const fs::path attente = drive_c() / "tavelo" / "import" / "tavelo.exe";
+    if (c.enPlace) {
+      fs::copy_file(Executable(), attente, fs::copy_options::overwrite_existing);
+      fs::last_write_time(attente, fs::last_write_time(Executable()));
+    } else {
+      write(attente, "waiting copy");
+    }
     IniEcrit("Tavelo", "version", c.record, "c:\\tavelo\\import\\tavelo.ini");
     EXPECT_EQ(Lance("2024-03-06", "/AUTO"), 0);
     const auto departs = Evenements("start");
