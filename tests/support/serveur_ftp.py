@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Loopback FTP server for the download tests: serves ROOT read-only to anonymous users in
 passive mode, on a free port that it prints on its first line. Stops by itself when its
-standard input closes (whoever started it is gone) or after --duree seconds."""
+standard input closes (whoever started it is gone) or after --duree seconds. With
+--journal FILE, the path of every file sent whole (from ROOT, with a leading /) is
+appended to FILE, one per line."""
 import argparse
 import logging
 import os
@@ -23,12 +25,23 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("racine")
     p.add_argument("--duree", type=float, default=900)
+    p.add_argument("--journal")
     a = p.parse_args()
     logging.basicConfig(level=logging.ERROR)
     auth = DummyAuthorizer()
     auth.add_anonymous(a.racine, perm="elr")
     FTPHandler.authorizer = auth
-    server = FTPServer(("127.0.0.1", 0), FTPHandler)
+    handler = FTPHandler
+    if a.journal:
+        racine = os.path.realpath(a.racine)
+
+        class Journalise(FTPHandler):
+            def on_file_sent(self, file):
+                with open(a.journal, "a", encoding="utf-8") as j:
+                    j.write("/" + os.path.relpath(os.path.realpath(file), racine) + "\n")
+
+        handler = Journalise
+    server = FTPServer(("127.0.0.1", 0), handler)
     print(server.socket.getsockname()[1], flush=True)
     garde(a.duree)
     server.serve_forever(handle_exit=False)

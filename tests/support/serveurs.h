@@ -17,8 +17,9 @@
 
 class ServeurLocal {
  public:
-  // `lanceur`: "serveur_ftp.py" or "serveur_http.py"; `racine`: the folder it serves.
-  ServeurLocal(const std::string& lanceur, const std::filesystem::path& racine) {
+  // `lanceur`: "serveur_ftp.py" or "serveur_http.py"; `racine`: the folder it serves;
+  // `option`: one more argument for the launcher ("--journal=FILE").
+  ServeurLocal(const std::string& lanceur, const std::filesystem::path& racine, const std::string& option = {}) {
     int entree[2], sortie[2];
     if (::pipe2(entree, O_CLOEXEC) != 0 || ::pipe2(sortie, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     const std::string script = std::string(QUELVO_TEST_SERVERS) + "/" + lanceur;
@@ -29,7 +30,11 @@ class ServeurLocal {
       ::dup2(sortie[1], 1);
       ::close(entree[1]);
       ::close(sortie[0]);
-      ::execl("/usr/bin/python3", "python3", script.c_str(), racine.c_str(), static_cast<char*>(nullptr));
+      if (option.empty())
+        ::execl("/usr/bin/python3", "python3", script.c_str(), racine.c_str(), static_cast<char*>(nullptr));
+      else
+        ::execl("/usr/bin/python3", "python3", script.c_str(), racine.c_str(), option.c_str(),
+                static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(entree[0]);
