@@ -189,9 +189,9 @@ FMain::FMain() : forms::Form("Main") {
   // The connection question comes once the installation is over.
   Ajoute(*this, Kind::Label, "Label2", &install, 240, 1800, 3015, 255, "Quel est votre connexion Internet?")
       .set_visible(false);
-  Ajoute(*this, Kind::OptionButton, "Option1", &install, 3360, 1800, 975, 255, "Sans", 8.25, 0).set_visible(false);
-  Ajoute(*this, Kind::OptionButton, "Option1", &install, 4380, 1800, 1215, 255, "Par modem", 8.25, 1).set_visible(false);
-  Ajoute(*this, Kind::OptionButton, "Option1", &install, 5640, 1800, 1215, 255, "Permanente", 8.25, 2).set_visible(false);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 3300, 1800, 975, 255, "Sans", 8.25, 0).set_visible(false);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 4260, 1800, 1215, 255, "Par modem", 8.25, 1).set_visible(false);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 5500, 1800, 1320, 255, "Permanente", 8.25, 2).set_visible(false);
 
   Control& param = Panneau(*this, "Param", 480, 9960, true);
   Titre(Ajoute(*this, Kind::Label, "Label9", &param, 120, 0, 6615, 375, "Paramètres Tavelo"), 9.75, forms::vbBlack)
@@ -214,9 +214,10 @@ FMain::FMain() : forms::Form("Main") {
   Control& text1 = Ajoute(*this, Kind::TextBox, "Text1", &param, 2880, 1740, 3735, 315);
   text1.set_text("\\\\Serveur\\ClientsApps\\Tavelo\\import");
   text1.set_visible(false);
-  Bouton(*this, "Command16", &param, 4320, 360, 2295, 375, "Activer démarrage automatique", 8.25);
-  Bouton(*this, "Command17", &param, 4320, 840, 2295, 375, "Désactiver démarrage automatique", 8.25);
-  Bouton(*this, "Command15", &param, 5280, 1320, 1335, 375, "OK", 8.25);
+  // Two lines of caption each.
+  Bouton(*this, "Command16", &param, 4320, 360, 2295, 495, "Activer démarrage automatique", 8.25);
+  Bouton(*this, "Command17", &param, 4320, 960, 2295, 495, "Désactiver démarrage automatique", 8.25);
+  Bouton(*this, "Command15", &param, 5280, 1560, 1335, 375, "OK", 8.25);
 
   Control& autoP = Panneau(*this, "auto", 7800, 4800, false);
   Ajoute(*this, Kind::Label, "Label3", &autoP, 120, 0, 6615, 2295,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows the assistant's window in real windows under Xvfb and keeps screenshots of the group
-# menu, a module page, the year-end page and the statistics page. Every caption drawn is
+# menu, a module page, the year-end page, the statistics page, the installation mid-way and at
+# its end, and the configuration page. Every caption drawn is
 # measured with the renderer's fonts against its control, and every shown control against
 # its window's client area: an overflow fails the run.
 # Usage: tavelo_screenshots.sh VITRINE_PROGRAM SCREENSHOT_FOLDER
@@ -55,6 +56,10 @@ shoot menu menu
 shoot Command7 module
 shoot noel noel
 shoot Command18 stats
+shoot installation installation
+shoot installation-fin installation-fin
+shoot Command14 parametres
 bash "$(dirname "$0")/../layout_check.sh" "$work/layout" "$shots/tavelo-layout.txt" \
-  Main:Label12 Main:Command7 Main:Frame1 Main:NomProg Main:Propositiontext Main:message Main:Label3 Main:Faire || exit 1
+  Main:Label12 Main:Command7 Main:Frame1 Main:NomProg Main:Propositiontext Main:message Main:Label3 Main:Faire \
+  Main:Check Main:Check4 'Main:Option1(2)' Main:Label9 'Main:Option2(2)' Main:Command16 Main:Command17 || exit 1
 echo "screenshots in $shots"
