@@ -79,20 +79,12 @@ Line parse_line(std::string_view raw) {
   return line;
 }
 
-// Lines end at CR LF, LF or a lone CR, as Windows reads them.
 std::vector<Line> parse(std::string_view text) {
   std::vector<Line> lines;
-  while (!text.empty()) {
-    const size_t at = text.find_first_of("\r\n");
-    size_t len = text.size(), end = 0;
-    if (at != std::string_view::npos) {
-      end = text.substr(at).starts_with("\r\n") ? 2 : 1;
-      len = at + end;
-    }
-    Line line = parse_line(text.substr(0, len));
-    line.end = text.substr(len - end, end);
+  for (const TextLine& l : split_lines(text)) {
+    Line line = parse_line(std::string_view(l.text.data(), l.text.size() + l.end.size()));
+    line.end = l.end;
     lines.push_back(line);
-    text.remove_prefix(len);
   }
   return lines;
 }

@@ -256,6 +256,21 @@ std::string trim(std::string_view text, std::string_view blanks) {
   return std::string(trim_left(trim_right(text, blanks), blanks));
 }
 
+std::vector<TextLine> split_lines(std::string_view text) {
+  std::vector<TextLine> lines;
+  while (!text.empty()) {
+    const size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos) {
+      lines.push_back({text, {}});
+      break;
+    }
+    const size_t end = text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    lines.push_back({text.substr(0, at), text.substr(at, end)});
+    text.remove_prefix(at + end);
+  }
+  return lines;
+}
+
 char32_t decode_utf8(std::string_view s, size_t& pos) {
   const auto b0 = static_cast<unsigned char>(s[pos]);
   const auto stray = [&] {

@@ -50,19 +50,6 @@ std::optional<std::string> Contenu(std::string_view chemin) {
   return octets;
 }
 
-// The lines of a file's bytes, whatever ends them (CR LF, LF or CR).
-std::vector<std::string_view> Lignes(std::string_view octets) {
-  std::vector<std::string_view> lignes;
-  while (!octets.empty()) {
-    const size_t fin = octets.find_first_of("\r\n");
-    lignes.push_back(octets.substr(0, fin));
-    if (fin == std::string_view::npos) break;
-    const size_t suite = octets.compare(fin, 2, "\r\n") == 0 ? fin + 2 : fin + 1;
-    octets.remove_prefix(suite);
-  }
-  return lignes;
-}
-
 // The safe-mode line of the default entry, in the file's bytes. The profile reader has
 // taken the quotes of a label that has no switches after it: then the label is whole and
 // its closing quote is put back.
@@ -72,8 +59,8 @@ std::string EntreeConstruit(const std::string& defaut, const std::string& libell
 }
 
 bool EntreePresente(std::string_view octets, std::string_view entree) {
-  for (std::string_view ligne : Lignes(octets))
-    if (platform::ansi_bytes_iequals(platform::trim(ligne), entree)) return true;
+  for (const platform::TextLine& ligne : platform::split_lines(octets))
+    if (platform::ansi_bytes_iequals(platform::trim(ligne.text), entree)) return true;
   return false;
 }
 
@@ -131,7 +118,8 @@ std::optional<std::string> DemarrageDefautTrouve(std::string_view octets) {
   constexpr std::string_view kDefaut = "DEFAULT=";
   bool dansSection = false;
   std::string lu;
-  for (std::string_view ligne : Lignes(octets)) {
+  for (const platform::TextLine& l : platform::split_lines(octets)) {
+    std::string_view ligne = l.text;
     if (const size_t p = platform::ansi_bytes_upper(ligne).find(kEntete); p != std::string::npos) {
       dansSection = true;
       ligne.remove_prefix(p + kEntete.size());

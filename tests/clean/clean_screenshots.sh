@@ -35,12 +35,7 @@ for f in a.tmp b.tmp rapport.old; do echo x >"$work/machine/drives/c/docs/$f"; d
 wx=0; wy=0
 window_origin() {
   local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "Suppression des fichiers temporaires" 2>/dev/null | head -1)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  [ -n "$id" ] || fail "the window did not appear"
+  id=$(wait_window "* Suppression des fichiers temporaires") || fail "the window did not appear"
   eval "$(xdotool getwindowgeometry --shell "$id")"
   wx=$X; wy=$Y
   sleep 0.5

@@ -29,19 +29,6 @@ fail() {
 
 xvfb_start 97 140 || fail "no display could be started"
 
-# Waits for a shown window with exactly this title; prints its id. (xdotool's own name
-# search does not match accented letters, so the titles are compared here.)
-wait_window() {
-  local id
-  for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-
 # Takes a screenshot and checks that it is not one flat colour.
 shoot() {
   sleep 0.5

@@ -114,6 +114,27 @@ TEST(Ansi, TrimTakesTheBlanksToRemove) {
   }
 }
 
+TEST(Lines, EndAtCrLfLfOrALoneCr) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, std::string>> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {{"a", ""}}},
+      {"a\r\nb\nc\rd", {{"a", "\r\n"}, {"b", "\n"}, {"c", "\r"}, {"d", ""}}},
+      {"a\r\n", {{"a", "\r\n"}}},
+      {"\r\n\r\n", {{"", "\r\n"}, {"", "\r\n"}}},
+      // CR CR LF is a lone CR, then CR LF; LF CR is two ends.
+      {"a\r\r\nb\n\rc", {{"a", "\r"}, {"", "\r\n"}, {"b", "\n"}, {"", "\r"}, {"c", ""}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const TextLine& l : split_lines(c.text)) got.emplace_back(l.text, l.end);
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+}
+
 TEST(Utf8, DecodesEachCharacterAndKeepsStrayBytesApart) {
   struct Case {
     std::string text;

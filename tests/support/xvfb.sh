@@ -38,6 +38,21 @@ xvfb_stop() {
   xvfb_pid=""
 }
 
+# Waits up to 30 s (a busy machine is slow to map a window) for a shown window whose title
+# matches the pattern $1 (a glob: without * it is the whole title); prints its id. xdotool's
+# own name search does not match accented letters, so the titles are compared here.
+wait_window() {
+  local id
+  for _ in $(seq 300); do
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+      # shellcheck disable=SC2053
+      [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == $1 ]] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
 # Whether a screenshot shows something: not one flat colour. Prints its deviation.
 not_blank() {
   local sd

@@ -38,12 +38,7 @@ shoot() {
   local page=$1 name=$2 id=""
   "$prog" "$page" >"$work/out-$name.log" 2>&1 &
   app_pid=$!
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "Utilitaire d'aide" 2>/dev/null | head -1)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  [ -n "$id" ] || fail "the window of $page did not appear"
+  id=$(wait_window "Tavelo - Utilitaire d'aide à l'entretien du pc") || fail "the window of $page did not appear"
   sleep 0.7
   import -window "$id" "$shots/tavelo-$name.png" || fail "no screenshot $name"
   not_blank "$shots/tavelo-$name.png" || fail "screenshot $name is blank"

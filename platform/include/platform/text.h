@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -46,6 +47,14 @@ int ansi_collate(std::string_view a, std::string_view b);
 std::string trim(std::string_view text, std::string_view blanks = " ");
 std::string_view trim_left(std::string_view text, std::string_view blanks = " ");
 std::string_view trim_right(std::string_view text, std::string_view blanks = " ");
+
+// A text cut into lines as Windows reads them: a line ends at CR LF, LF or a lone CR, kept
+// apart in `end` ("" for a last line without one). The views point into the text.
+struct TextLine {
+  std::string_view text;
+  std::string_view end;
+};
+std::vector<TextLine> split_lines(std::string_view text);
 
 // The same case rules over Windows-1252 bytes, for code that works on stored text.
 std::string ansi_bytes_upper(std::string_view ansi);
