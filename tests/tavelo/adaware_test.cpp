@@ -332,26 +332,16 @@ TEST_F(AdAware, FoldersAndLinksWhereTheScannerShouldBe) {
     SCOPED_TRACE(k.nom);
     SetUp();
     Prepare(true, false);
-    const fs::path ailleurs = folder() / "ailleurs";
-    fs::create_directories(ailleurs);
-    k.prepare(ailleurs);
-    const auto lecteurs = Instantane(Lecteurs());
-    const auto dehors = Instantane(ailleurs);
-    const bool fin = Execute("2", Valeur("2"));
-    EXPECT_EQ(fin, k.demarre != nullptr);
-    if (k.demarre) {
-      EXPECT_EQ(journal().demarres, Strings{k.demarre});
-    } else {
-      EXPECT_TRUE(journal().demarres.empty());
-      OffreVerifie(k.offre, k.code);
-    }
-    EXPECT_EQ(Instantane(ailleurs), dehors);
-    // Only the assistant's own folder changes.
-    auto apres = Instantane(Lecteurs());
-    auto avant = lecteurs;
-    std::erase_if(apres, [](const auto& e) { return e.first.rfind("c/tavelo", 0) == 0; });
-    std::erase_if(avant, [](const auto& e) { return e.first.rfind("c/tavelo", 0) == 0; });
-    EXPECT_EQ(apres, avant);
+    SeulTaveloChange(k.prepare, [&] {
+      const bool fin = Execute("2", Valeur("2"));
+      EXPECT_EQ(fin, k.demarre != nullptr);
+      if (k.demarre) {
+        EXPECT_EQ(journal().demarres, Strings{k.demarre});
+      } else {
+        EXPECT_TRUE(journal().demarres.empty());
+        OffreVerifie(k.offre, k.code);
+      }
+    });
     TearDown();
   }
 }

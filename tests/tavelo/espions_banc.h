@@ -3,6 +3,7 @@
 // given Windows, with or without drive D, the tools' placeholders, a download server on
 // loopback, and a renderer that also keeps the order of yields, beeps, pauses and starts.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -139,8 +140,29 @@ class Espions : public banc::Fenetre {
     return vu;
   }
 
+  // Runs `etape` once `prepare` has arranged the drives, given a folder outside them that it
+  // may link to; then nothing outside may have changed, nor anything on the drives but the
+  // assistant's own folder.
+  void SeulTaveloChange(const std::function<void(const fs::path& ailleurs)>& prepare,
+                        const std::function<void()>& etape) {
+    const fs::path ailleurs = folder() / "ailleurs";
+    fs::create_directories(ailleurs);
+    prepare(ailleurs);
+    const auto avant = HorsTavelo(Instantane(Lecteurs()));
+    const auto dehors = Instantane(ailleurs);
+    etape();
+    EXPECT_EQ(Instantane(ailleurs), dehors);
+    EXPECT_EQ(HorsTavelo(Instantane(Lecteurs())), avant);
+  }
+
   std::unique_ptr<ScratchFolder> depot_;
   std::unique_ptr<ServeurLocal> ftp_;
+
+ private:
+  static std::map<std::string, std::string> HorsTavelo(std::map<std::string, std::string> vu) {
+    std::erase_if(vu, [](const auto& e) { return e.first.rfind("c/tavelo", 0) == 0; });
+    return vu;
+  }
 };
 
 }  // namespace espions

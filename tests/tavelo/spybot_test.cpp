@@ -352,23 +352,15 @@ TEST_F(Spybot, FoldersAndLinksWhereSpybotShouldBe) {
     SCOPED_TRACE(k.nom);
     SetUp();
     Prepare(true, false);
-    const fs::path ailleurs = folder() / "ailleurs";
-    fs::create_directories(ailleurs);
-    k.prepare(ailleurs);
-    auto avant = Instantane(Lecteurs());
-    const auto dehors = Instantane(ailleurs);
-    EXPECT_FALSE(Execute("5", Valeur("2")));
-    PageVerifie(k.fin, k.code);
-    if (k.misAJour) {
-      EXPECT_EQ(journal().demarres, Strings{k.misAJour + kOptions});
-    } else {
-      EXPECT_TRUE(journal().demarres.empty());
-    }
-    EXPECT_EQ(Instantane(ailleurs), dehors);
-    auto apres = Instantane(Lecteurs());
-    std::erase_if(apres, [](const auto& e) { return e.first.rfind("c/tavelo", 0) == 0; });
-    std::erase_if(avant, [](const auto& e) { return e.first.rfind("c/tavelo", 0) == 0; });
-    EXPECT_EQ(apres, avant);
+    SeulTaveloChange(k.prepare, [&] {
+      EXPECT_FALSE(Execute("5", Valeur("2")));
+      PageVerifie(k.fin, k.code);
+      if (k.misAJour) {
+        EXPECT_EQ(journal().demarres, Strings{k.misAJour + kOptions});
+      } else {
+        EXPECT_TRUE(journal().demarres.empty());
+      }
+    });
     TearDown();
   }
 }
