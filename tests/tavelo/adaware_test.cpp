@@ -269,20 +269,9 @@ TEST_F(AdAware, AScannerThatDoesNotStartIsNeitherCountedNorReportedDone) {
     SCOPED_TRACE(std::string("counter '") + avant + "'");
     SetUp();
     Prepare(true, false);
-    fs::create_directories((Lecteurs() / kActuelleD).parent_path());
-    fs::create_symlink(root_ / "nulle/part.exe", Lecteurs() / kActuelleD);
+    LienCasse(kActuelleD);
     Place(kActuelleC);  // drive D: is chosen: C:'s copy is not tried in its place
-    if (*avant) tavelo::EtatEcrit("Aexec", avant);
-    tavelo::EtatEcrit("Proposition", "2");
-    EXPECT_FALSE(Execute("2", Valeur("0")));
-    EXPECT_FALSE(journal().fin);
-    EXPECT_TRUE(journal().demarres.empty());
-    ASSERT_EQ(journal().messages.size(), 1u);
-    EXPECT_NE(journal().messages[0].find(kDemarreD), std::string::npos) << journal().messages[0];
-    EXPECT_EQ(tavelo::EtatLit("Aexec", true), *avant ? avant : "0");
-    EXPECT_EQ(tavelo::EtatLit("LastExec"), "unknown");
-    EXPECT_EQ(tavelo::EtatLit("Proposition"), "2");
-    EXPECT_EQ(f().CodeModule, "2");
+    DemarrageRateVerifie("2", Valeur("0"), "Aexec", avant, "2", kDemarreD);
     TearDown();
   }
 }

@@ -140,6 +140,29 @@ class Espions : public banc::Fenetre {
     return vu;
   }
 
+  // A tool that cannot start: a link to nowhere where the tool would be.
+  void LienCasse(const std::string& relatif) {
+    fs::create_directories((Lecteurs() / relatif).parent_path());
+    fs::create_symlink(root_ / "nulle/part.exe", Lecteurs() / relatif);
+  }
+  // Clicks Exécuter on the page of `code` when the tool refuses to start: one box naming
+  // `fichier`, nothing started, the program still running, the counter `compteur` as it was
+  // (`avant`, or "0" once the module ran), the proposal `proposition` and the page kept.
+  void DemarrageRateVerifie(const std::string& code, const Valeur& mode, const char* compteur, const char* avant,
+                            const char* proposition, const std::string& fichier) {
+    if (*avant) tavelo::EtatEcrit(compteur, avant);
+    tavelo::EtatEcrit("Proposition", proposition);
+    EXPECT_FALSE(Execute(code, mode));
+    EXPECT_FALSE(banc::journal().fin);
+    EXPECT_TRUE(banc::journal().demarres.empty());
+    ASSERT_EQ(banc::journal().messages.size(), 1u);
+    EXPECT_NE(banc::journal().messages[0].find(fichier), std::string::npos) << banc::journal().messages[0];
+    EXPECT_EQ(tavelo::EtatLit(compteur, true), *avant ? avant : "0");
+    EXPECT_EQ(tavelo::EtatLit("LastExec"), "unknown");
+    EXPECT_EQ(tavelo::EtatLit("Proposition"), proposition);
+    EXPECT_EQ(f().CodeModule, code);
+  }
+
   // Runs `etape` once `prepare` has arranged the drives, given a folder outside them that it
   // may link to; then nothing outside may have changed, nor anything on the drives but the
   // assistant's own folder.

@@ -293,21 +293,8 @@ TEST_F(Spybot, ASpybotThatDoesNotStartIsNeitherCountedNorReportedDone) {
       SCOPED_TRACE(std::string(k.nom) + ", counter '" + avant + "'");
       SetUp();
       Prepare(true, false);
-      if (k.casse) {
-        fs::create_directories((Lecteurs() / k.casse).parent_path());
-        fs::create_symlink(root_ / "nulle/part.exe", Lecteurs() / k.casse);
-      }
-      if (*avant) tavelo::EtatEcrit("Sexec", avant);
-      tavelo::EtatEcrit("Proposition", "5");
-      EXPECT_FALSE(Execute(k.code, Valeur("2")));
-      EXPECT_FALSE(journal().fin);
-      EXPECT_TRUE(journal().demarres.empty());
-      ASSERT_EQ(journal().messages.size(), 1u);
-      EXPECT_NE(journal().messages[0].find(k.fichier), std::string::npos) << journal().messages[0];
-      EXPECT_EQ(tavelo::EtatLit("Sexec", true), *avant ? avant : "0");
-      EXPECT_EQ(tavelo::EtatLit("LastExec"), "unknown");
-      EXPECT_EQ(tavelo::EtatLit("Proposition"), "5");
-      EXPECT_EQ(f().CodeModule, k.code);
+      if (k.casse) LienCasse(k.casse);
+      DemarrageRateVerifie(k.code, Valeur("2"), "Sexec", avant, "5", k.fichier);
       EXPECT_EQ(std::count(fil().begin(), fil().end(), "pause 4000"), 0);
       TearDown();
     }
