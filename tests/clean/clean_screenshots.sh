@@ -11,14 +11,7 @@ shots=$2
 . "$(dirname "$0")/../support/xvfb.sh"
 xvfb_require xdotool import convert
 mkdir -p "$shots"
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+xvfb_scratch
 fail() { echo "FAIL: $*"; exit 1; }
 
 xvfb_start 141 190 || fail "no display for Xvfb"

@@ -11,14 +11,7 @@ shots=$2
 . "$(dirname "$0")/../support/xvfb.sh"
 xvfb_require xdotool import convert compare
 mkdir -p "$shots"
-work=$(mktemp -d)
-demo_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+xvfb_scratch
 
 fail() {
   echo "FAIL: $*"
@@ -48,7 +41,7 @@ px() { echo $(( ($1 + 7) / 15 )); }
 
 mkdir -p "$work/machine"
 QUELVO_UI=fltk QUELVO_MACHINE="$work/machine" QUELVO_TRANSCRIPT="$work/transcript" QUELVO_LAYOUT_CHECK="$work/layout" "$demo" >"$work/demo.out" 2>&1 &
-demo_pid=$!
+app_pid=$!
 
 main=$(wait_window "Démonstration des contrôles") || fail "the window did not show"
 shoot main
@@ -79,13 +72,13 @@ shoot answered
 # "Fin" ends the program at once with code 3.
 xdotool mousemove --window "$main" "$(px 2220)" "$(px 3540)" click 1
 for _ in $(seq 50); do
-  kill -0 "$demo_pid" 2>/dev/null || break
+  kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$demo_pid" 2>/dev/null && fail "the program did not end"
-wait "$demo_pid"
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+wait "$app_pid"
 code=$?
-demo_pid=""
+app_pid=""
 [ "$code" -eq 3 ] || fail "exit status $code, expected 3"
 
 grep '"event":"msgbox"' "$work/transcript" | grep -q '"answer":"Yes"' || fail "no Yes answer recorded"

@@ -1,6 +1,7 @@
 # Sourced by the screenshot tests: a private X display under Xvfb and the checks every run
-# shares. The caller sets `work` (a scratch folder) before calling xvfb_start, and calls
-# xvfb_stop from its exit trap.
+# shares. xvfb_scratch gives a scratch folder `work` that goes at exit with the display and
+# the program whose pid is in `app_pid`; a caller that keeps its own folder sets `work`
+# before calling xvfb_start, and calls xvfb_stop from its exit trap.
 
 # Exits 77 (skipped) when one of the named tools is missing.
 xvfb_require() {
@@ -36,6 +37,17 @@ xvfb_start() {
 xvfb_stop() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
+}
+
+app_pid=""
+xvfb_scratch() {
+  work=$(mktemp -d)
+  trap xvfb_cleanup EXIT
+}
+xvfb_cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  xvfb_stop
+  rm -rf "$work"
 }
 
 # Waits up to 30 s (a busy machine is slow to map a window) for a shown window whose title
