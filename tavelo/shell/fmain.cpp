@@ -189,9 +189,9 @@ FMain::FMain() : forms::Form("Main") {
   // The connection question comes once the installation is over.
   Ajoute(*this, Kind::Label, "Label2", &install, 240, 1800, 3015, 255, "Quel est votre connexion Internet?")
       .set_visible(false);
-  Ajoute(*this, Kind::OptionButton, "Option1", &install, 3300, 1800, 975, 255, "Sans", 8.25, 0).set_visible(false);
-  Ajoute(*this, Kind::OptionButton, "Option1", &install, 4260, 1800, 1215, 255, "Par modem", 8.25, 1).set_visible(false);
-  Ajoute(*this, Kind::OptionButton, "Option1", &install, 5500, 1800, 1320, 255, "Permanente", 8.25, 2).set_visible(false);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 3300, 1800, 735, 255, "Sans", 8.25, 0).set_visible(false);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 4110, 1800, 1275, 255, "Par modem", 8.25, 1).set_visible(false);
+  Ajoute(*this, Kind::OptionButton, "Option1", &install, 5520, 1800, 1320, 255, "Permanente", 8.25, 2).set_visible(false);
 
   Control& param = Panneau(*this, "Param", 480, 9960, true);
   Titre(Ajoute(*this, Kind::Label, "Label9", &param, 120, 0, 6615, 375, "Paramètres Tavelo"), 9.75, forms::vbBlack)

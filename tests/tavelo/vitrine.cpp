@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     if (page == "installation" || page == "installation-fin") {
       const bool fin = page == "installation-fin";
       f.PanneauMontre("Install");
-      for (const char* nom : {"Internet", "Faire", "Précédent", "Suivant"}) f[nom].set_visible(false);
+      for (const char* nom : {"Internet", "Faire", "Précédent", "Suivant", "menu", "QuelvoInternet"})
+        f[nom].set_visible(false);
       const char* const etapes[] = {"Check", "Check1", "Check2", "Check3", "Check4"};
       for (int i = 0; i < (fin ? 5 : 3); ++i) {
         f[etapes[i]].set_visible(true);
