@@ -95,7 +95,7 @@ void Control::set_enabled(bool v) {
 void Control::set_caption(std::string v) { FORMS_SETTER(caption_, v); }
 
 std::string Control::text() const {
-  if (kind_ == Kind::ListBox) return list_index_ >= 0 ? items_[list_index_] : std::string();
+  if (kind_ == Kind::ListBox) return list_index_ >= 0 ? entries_->items[list_index_] : std::string();
   return text_;
 }
 
@@ -187,7 +187,7 @@ int Control::add_item(std::string item, int position) {
   if (sorted_) {
     // After the entries that sort before it or equal it, as the list box inserts.
     position = 0;
-    while (position < count && platform::ansi_collate(items_[position], item) <= 0) ++position;
+    while (position < count && platform::ansi_collate(entries_->items[position], item) <= 0) ++position;
   } else if (position < 0 || position > count) {
     position = count;
   }
@@ -195,9 +195,11 @@ int Control::add_item(std::string item, int position) {
     ++list_edits_.rebuilds;
     ++list_edits_.selections;
   }
-  items_.insert(items_.begin() + position, std::move(item));
-  item_data_.insert(item_data_.begin() + position, 0);
-  selected_.insert(selected_.begin() + position, false);
+  if (!entries_) entries_ = std::make_unique<ListEntries>();
+  ListEntries& e = *entries_;
+  e.items.insert(e.items.begin() + position, std::move(item));
+  e.data.insert(e.data.begin() + position, 0);
+  e.selected.insert(e.selected.begin() + position, false);
   if (list_index_ >= position) ++list_index_;
   new_index_ = position;
   changed();
@@ -219,9 +221,10 @@ void Control::remove_item(int i) {
     ++list_edits_.rebuilds;
     ++list_edits_.selections;
   }
-  items_.erase(items_.begin() + i);
-  item_data_.erase(item_data_.begin() + i);
-  selected_.erase(selected_.begin() + i);
+  ListEntries& e = *entries_;
+  e.items.erase(e.items.begin() + i);
+  e.data.erase(e.data.begin() + i);
+  e.selected.erase(e.selected.begin() + i);
   if (list_index_ == i)
     list_index_ = -1;
   else if (list_index_ > i)
@@ -232,12 +235,14 @@ void Control::remove_item(int i) {
 }
 
 void Control::clear() {
-  if (items_.empty() && list_index_ < 0) return;
+  if (list_count() == 0 && list_index_ < 0) return;
   ++list_edits_.rebuilds;
   ++list_edits_.selections;
-  items_.clear();
-  item_data_.clear();
-  selected_.clear();
+  if (entries_) {
+    entries_->items.clear();
+    entries_->data.clear();
+    entries_->selected.clear();
+  }
   list_index_ = -1;
   top_index_ = 0;
   changed();
@@ -246,53 +251,60 @@ void Control::clear() {
 const std::string& Control::list(int i) const {
   static const std::string none;
   if (i < 0 || i >= list_count()) return none;
-  return items_[i];
+  return entries_->items[i];
+}
+
+const std::deque<std::string>& Control::items() const {
+  static const std::deque<std::string> none;
+  return entries_ ? entries_->items : none;
 }
 
 void Control::set_list(int i, std::string v) {
-  if (i < 0 || i >= list_count() || items_[i] == v) return;
+  if (i < 0 || i >= list_count() || entries_->items[i] == v) return;
   ++list_edits_.rebuilds;
   ++list_edits_.selections;
-  FORMS_SETTER(items_[i], v);
+  FORMS_SETTER(entries_->items[i], v);
 }
 
-int32_t Control::item_data(int i) const { return i >= 0 && i < list_count() ? item_data_[i] : 0; }
+int32_t Control::item_data(int i) const { return i >= 0 && i < list_count() ? entries_->data[i] : 0; }
 
 void Control::set_item_data(int i, int32_t v) {
-  if (i >= 0 && i < list_count()) item_data_[i] = v;
+  if (i >= 0 && i < list_count()) entries_->data[i] = v;
 }
 
 void Control::set_list_index(int i) {
   if (i < -1 || i >= list_count() || i == list_index_) return;
   // A single-selection list has at most its current entry selected.
-  if (multi_select_ == MultiSelect::None && list_index_ >= 0) selected_[list_index_] = false;
+  if (multi_select_ == MultiSelect::None && list_index_ >= 0) entries_->selected[list_index_] = false;
   list_index_ = i;
-  if (i >= 0) selected_[i] = true;
+  if (i >= 0) entries_->selected[i] = true;
   ++list_edits_.selections;
   changed();
   run(on_click);
 }
 
-bool Control::selected(int i) const { return i >= 0 && i < list_count() && selected_[i]; }
+bool Control::selected(int i) const { return i >= 0 && i < list_count() && entries_->selected[i]; }
 
 void Control::set_selected(int i, bool v) {
-  if (i < 0 || i >= list_count() || selected_[i] == v) return;
+  if (i < 0 || i >= list_count() || entries_->selected[i] == v) return;
   ++list_edits_.selections;
   if (multi_select_ == MultiSelect::None) {
     if (v) {
       set_list_index(i);
       return;
     }
-    selected_[i] = false;
+    entries_->selected[i] = false;
     list_index_ = -1;
   } else {
-    selected_[i] = v;
+    entries_->selected[i] = v;
   }
   changed();
   run(on_click);
 }
 
-int Control::selected_count() const { return static_cast<int>(std::count(selected_.begin(), selected_.end(), true)); }
+int Control::selected_count() const {
+  return entries_ ? static_cast<int>(std::count(entries_->selected.begin(), entries_->selected.end(), true)) : 0;
+}
 
 void Control::set_top_index(int i) {
   if (i < 0 || (i >= list_count() && i != 0)) return;
@@ -343,12 +355,12 @@ void Control::user_select(int i) {
       return;
     case MultiSelect::Simple:
       // A click toggles the entry and gives it the focus.
-      selected_[i] = !selected_[i];
+      entries_->selected[i] = !entries_->selected[i];
       list_index_ = i;
       break;
     case MultiSelect::Extended:
-      std::fill(selected_.begin(), selected_.end(), false);
-      selected_[i] = true;
+      std::fill(entries_->selected.begin(), entries_->selected.end(), false);
+      entries_->selected[i] = true;
       list_index_ = i;
       break;
   }

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include "beneath.h"
@@ -19,6 +18,7 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "store_file.h"
 
 namespace fs = std::filesystem;
 
@@ -91,12 +91,9 @@ void load(Machine& m) {
     std::ofstream out(ini, std::ios::binary);
     out << detail::kDefaultMachineIni;
   }
-  {
-    std::ifstream in(ini, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    m.ini = detail::parse_machine_ini(buf.str());
-  }
+  // Read without a stream: the first stream of a process builds the C++ locale, a
+  // noticeable part of a start that has nothing else to do.
+  m.ini = detail::parse_machine_ini(detail::read_file_bytes(ini).value_or(std::string()));
   for (const auto& s : m.ini) {
     if (!detail::names_equal(s.name, "drives")) continue;
     for (const auto& [k, v] : s.keys) {

@@ -1,7 +1,6 @@
 #include "machine_ini.h"
 
 #include <map>
-#include <sstream>
 
 #include "internal.h"
 #include "platform/text.h"
@@ -36,10 +35,12 @@ const char* const kDefaultMachineIni =
 std::vector<IniSection> parse_machine_ini(const std::string& bytes) {
   const std::string text = valid_utf8(bytes) ? bytes : from_ansi(bytes);
   std::vector<IniSection> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string t = trim(line, kIniBlanks);
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     if (t[0] == '[') {

@@ -405,3 +405,55 @@ TEST(ListMirror, KeepsACopyEqualToTheListAtTheCostOfWhatChanged) {
   EXPECT_EQ(copy.touched, 2);
   EXPECT_EQ(copy.lines, list.items());
 }
+
+// A list that has never had an entry, and a control that is no list, answer every list
+// query and ignore every change as an empty list does; the first entry then behaves as in
+// any list.
+TEST(EmptyList, AnswersAndIgnoresUntilItsFirstEntry) {
+  struct Cas {
+    const char* what;
+    std::function<void(Control&)> act;
+  };
+  const Cas cases[] = {
+      {"nothing", [](Control&) {}},
+      {"index", [](Control& c) { c.set_list_index(0); }},
+      {"selection", [](Control& c) { c.set_selected(0, true); }},
+      {"user click", [](Control& c) { c.user_select(0); }},
+      {"removal", [](Control& c) { c.remove_item(0); }},
+      {"data", [](Control& c) { c.set_item_data(0, 5); }},
+      {"entry text", [](Control& c) { c.set_list(0, "x"); }},
+      {"clear", [](Control& c) { c.clear(); }},
+      {"top", [](Control& c) { c.set_top_index(1); }},
+  };
+  for (const Kind kind : {Kind::ListBox, Kind::Label}) {
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(k.what) + (kind == Kind::ListBox ? " on a list" : " on a label"));
+      Form form("F");
+      Control& c = form.add(kind, "c");
+      int clicks = 0;
+      c.on_click = [&] { ++clicks; };
+      k.act(c);
+      EXPECT_EQ(clicks, 0);
+      EXPECT_EQ(c.list_count(), 0);
+      EXPECT_TRUE(c.items().empty());
+      EXPECT_EQ(c.list(0), "");
+      EXPECT_FALSE(c.selected(0));
+      EXPECT_EQ(c.item_data(0), 0);
+      EXPECT_EQ(c.selected_count(), 0);
+      EXPECT_EQ(c.list_index(), -1);
+      EXPECT_EQ(c.top_index(), 0);
+      if (kind == Kind::ListBox) {
+        EXPECT_EQ(c.text(), "");
+      }
+
+      EXPECT_EQ(c.add_item("un"), 0);
+      c.set_item_data(0, 7);
+      c.set_selected(0, true);
+      EXPECT_EQ(entries(c), std::vector<std::string>{"un"});
+      EXPECT_EQ(c.item_data(0), 7);
+      EXPECT_TRUE(c.selected(0));
+      EXPECT_EQ(c.list_index(), 0);
+      EXPECT_EQ(clicks, 1);
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,7 @@ class Control {
   int add_item(std::string item, int position = -1);  // the entry's index (NewIndex)
   void remove_item(int i);
   void clear();
-  int list_count() const { return static_cast<int>(items_.size()); }
+  int list_count() const { return entries_ ? static_cast<int>(entries_->items.size()) : 0; }
   const std::string& list(int i) const;
   void set_list(int i, std::string v);
   int32_t item_data(int i) const;
@@ -150,7 +151,7 @@ class Control {
   void set_sorted(bool v);
   // Double-ended, so that a list emptied from its first entry (a deletion going down the
   // review) costs the same per entry whatever its length.
-  const std::deque<std::string>& items() const { return items_; }
+  const std::deque<std::string>& items() const;
   // How the list changed since it was made, so that a renderer mirrors it at the cost of
   // what changed: entries added at the end and taken from the front are seen from the
   // count and `front_removals`; any other change of the entries bumps `rebuilds`, and any
@@ -225,9 +226,14 @@ class Control {
   bool default_ = false;
   bool cancel_ = false;
   int value_ = 0;
-  std::deque<std::string> items_;
-  std::deque<int32_t> item_data_;
-  std::deque<bool> selected_;
+  // A list's entries, made with its first one: most controls are not lists, and an empty
+  // deque already holds memory, which a window of many controls pays at every start.
+  struct ListEntries {
+    std::deque<std::string> items;
+    std::deque<int32_t> data;
+    std::deque<bool> selected;
+  };
+  std::unique_ptr<ListEntries> entries_;
   ListEdits list_edits_;
   int list_index_ = -1;
   int top_index_ = 0;
