@@ -35,13 +35,8 @@ const char* const kDefaultMachineIni =
 std::vector<IniSection> parse_machine_ini(const std::string& bytes) {
   const std::string text = valid_utf8(bytes) ? bytes : from_ansi(bytes);
   std::vector<IniSection> out;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string t = trim(line, kIniBlanks);
+  for (const TextLine& line : split_lines(text)) {
+    std::string t = trim(line.text, kIniBlanks);
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     if (t[0] == '[') {
       const size_t close = t.find(']');
