@@ -9,7 +9,7 @@ trap 'rm -rf "$inc"' EXIT
 # Header-only libraries of the host that the portable code may use.
 [ -d /usr/include/nlohmann ] && ln -s /usr/include/nlohmann "$inc/nlohmann"
 includes=(-I"$inc")
-for d in platform/include forms/include common/include tavelo; do
+for d in platform/include forms/include forms/win32/include common/include tavelo; do
   [ -d "$d" ] && includes+=(-I"$d")
 done
 fail=0
