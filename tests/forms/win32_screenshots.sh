@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Shows the demonstration window of the Windows build with Win32 controls under Wine (in a
+# virtual desktop on Xvfb), works it with the mouse and keyboard, keeps screenshots and checks
+# what the program recorded, that every caption fits its control in the face it asked for,
+# and that every shown control lies inside its container. Programs named after the folder
+# are started too, each screenshot taken once its first window shows.
+# Usage: win32_screenshots.sh DEMO_EXE SCREENSHOT_FOLDER [PROGRAM_EXE...]
+# Exit 77 (skipped) only when Wine, Xvfb or the X tools are missing.
+set -u
+demo=$1
+shots=$2
+shift 2
+
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb_require xdotool import convert compare
+wine=$(command -v wine || echo /usr/lib/wine/wine64)
+[ -x "$wine" ] || { echo "skipped: wine is missing"; exit 77; }
+mkdir -p "$shots"
+work=$(mktemp -d)
+demo_pid=""
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
+  xvfb_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/transcript" ] && { echo "--- transcript"; cat "$work/transcript"; }
+  [ -s "$work/demo.out" ] && { echo "--- program output"; tail -n 60 "$work/demo.out"; }
+  exit 1
+}
+
+# A host path as the Windows program names it (Wine's drive Z: is the host's root).
+winpath() { echo "Z:${1//\//\\}"; }
+
+xvfb_start 150 190 || fail "no display could be started"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+"$wine" wineboot -i >"$work/wineboot.out" 2>&1 || fail "wineboot"
+# Windows' faces: fonts-wine's metric twins, where Wine's font list finds them.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for f in sserife.fon ms_sans_serif.ttf tahoma.ttf tahomabd.ttf marlett.ttf; do
+  [ -f "/usr/share/wine/fonts/$f" ] && cp "/usr/share/wine/fonts/$f" "$fonts/"
+done
+# One virtual desktop: Wine draws the frames and captions itself, as Windows would.
+"$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Quelvo /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Quelvo /d 1024x768 /f >/dev/null 2>&1
+
+# Takes a screenshot of the desktop and checks that it is not one flat colour.
+shoot() {
+  sleep 0.7
+  import -window root -crop 1024x768+0+0 +repage "$shots/$1.png" || fail "screenshot $1"
+  not_blank "$shots/$1.png" || fail "$1.png is blank"
+}
+
+# How many pixels of a region of the screen differ between two screenshots.
+region_diff() {
+  convert "$shots/$1.png" -crop "$3" +repage "$work/a.png"
+  convert "$shots/$2.png" -crop "$3" +repage "$work/b.png"
+  compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# Waits until the transcript FILE records that FORM was shown.
+wait_shown() {
+  for _ in $(seq 300); do
+    grep -q "\"event\":\"show\",\"form\":\"$2\"" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the transcript records an event of this kind.
+wait_event() {
+  for _ in $(seq 100); do
+    grep -q "\"event\":\"$1\"" "$work/transcript" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Keys go to the virtual desktop's X window.
+key() {
+  local desktop
+  desktop=$(xdotool search --name "Wine desktop" 2>/dev/null | head -n 1)
+  [ -n "$desktop" ] && xdotool windowfocus --sync "$desktop" 2>/dev/null
+  xdotool key --clearmodifiers "$1"
+}
+
+# The layout the renderer measured: nothing clipped, nothing outside its container, and MS
+# Sans Serif and Tahoma drawn with their own faces.
+check_layout() {
+  local layout=$1 report=$2
+  [ -s "$layout" ] || fail "no layout was recorded in $layout"
+  cp "$layout" "$report"
+  echo "layout: $(grep -c '"check":"caption"' "$layout") captions and $(grep -c '"check":"place"' "$layout") places measured"
+  if grep -q '"ok":false' "$layout"; then
+    grep '"ok":false' "$layout"
+    fail "captions or controls that overflow"
+  fi
+  local wrong
+  wrong=$(grep '"check":"caption"' "$layout" | grep -E '"face":"(MS Sans Serif|Tahoma)"' |
+    grep -vE '"face":"([^"]*)".*"font":"\1"' || true)
+  [ -z "$wrong" ] || { echo "$wrong"; fail "captions drawn without Windows' faces"; }
+}
+
+# The demonstration window sits at the desktop's top left corner; its client area begins
+# inside Wine's fixed single border and caption (3 and 19 pixels at 96 dpi).
+client_x=3
+client_y=22
+# Twips of the demonstration window to screen pixels at 96 dpi (15 twips a pixel).
+sx() { echo $(( ($1 + 7) / 15 + client_x )); }
+sy() { echo $(( ($1 + 7) / 15 + client_y )); }
+
+QUELVO_TRANSCRIPT="$(winpath "$work/transcript")" QUELVO_LAYOUT_CHECK="$(winpath "$work/layout")" \
+  "$wine" "$demo" >"$work/demo.out" 2>&1 &
+demo_pid=$!
+
+wait_shown "$work/transcript" Demo || fail "the window did not show"
+shoot main
+
+# A click on Check1 runs its Click once, which checks its twin Check2 through the model.
+check2="200x17+$(sx 120)+$(sy 780)"
+xdotool mousemove "$(sx 300)" "$(sy 600)" click 1
+shoot checked
+changed=$(region_diff main checked "$check2")
+echo "Check2 pixels changed: $changed"
+[ "${changed:-0}" -gt 0 ] || fail "Check2 did not follow Check1"
+
+# The text box's tool tip.
+xdotool mousemove "$(sx 5200)" "$(sy 1820)"
+sleep 1.5
+shoot tooltip
+
+# "Demander" opens the Yes/No message box; Enter takes its default, Oui.
+xdotool mousemove "$(sx 780)" "$(sy 3540)" click 1
+wait_event msgbox || true
+shoot msgbox
+key Return
+# Then the input box with its default text; Enter answers OK.
+sleep 0.7
+shoot inputbox
+key Return
+wait_event inputbox || fail "the input box was not answered"
+shoot answered
+
+# "Aide" shows the help window modally; Enter is its default button, which hides it.
+xdotool mousemove "$(sx 5100)" "$(sy 3540)" click 1
+wait_shown "$work/transcript" F_Help || fail "the help window did not show"
+shoot help
+key Return
+sleep 0.7
+
+# "Fin" ends the program at once with code 3.
+xdotool mousemove "$(sx 2220)" "$(sy 3540)" click 1
+for _ in $(seq 100); do
+  kill -0 "$demo_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$demo_pid" 2>/dev/null && fail "the program did not end"
+wait "$demo_pid"
+code=$?
+demo_pid=""
+[ "$code" -eq 3 ] || fail "exit status $code, expected 3"
+
+grep '"event":"msgbox"' "$work/transcript" | grep -q '"answer":"Yes"' || fail "no Yes answer recorded"
+grep '"event":"inputbox"' "$work/transcript" | grep -q '"answer":"Anonyme"' || fail "no input box answer recorded"
+grep -q '"event":"end"' "$work/transcript" || fail "no end recorded"
+check_layout "$work/layout" "$shots/demo-layout.txt"
+grep '"form":"Demo"' "$work/layout" | grep -q '"control":"Check1"' || fail "Check1 was never measured"
+
+# The suite's programs: each one's first window.
+for program in "$@"; do
+  name=$(basename "$program" .exe)
+  rm -f "$work/transcript" "$work/layout"
+  QUELVO_TRANSCRIPT="$(winpath "$work/transcript")" QUELVO_LAYOUT_CHECK="$(winpath "$work/layout")" \
+    "$wine" "$program" >"$work/demo.out" 2>&1 &
+  demo_pid=$!
+  for _ in $(seq 300); do
+    grep -q '"event":"show"' "$work/transcript" 2>/dev/null && break
+    kill -0 "$demo_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q '"event":"show"' "$work/transcript" 2>/dev/null || fail "$name showed no window"
+  sleep 1
+  shoot "$name"
+  check_layout "$work/layout" "$shots/$name-layout.txt"
+  kill "$demo_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  wait "$demo_pid" 2>/dev/null
+  demo_pid=""
+done
+echo "screenshots kept in $shots"
+exit 0
