@@ -8,16 +8,23 @@ inc=$(mktemp -d)
 trap 'rm -rf "$inc"' EXIT
 # Header-only libraries of the host that the portable code may use.
 [ -d /usr/include/nlohmann ] && ln -s /usr/include/nlohmann "$inc/nlohmann"
+# libsodium's headers are the same for every host (the Windows build links its own build).
+[ -f /usr/include/sodium.h ] && ln -s /usr/include/sodium.h "$inc/sodium.h" && ln -s /usr/include/sodium "$inc/sodium"
 includes=(-I"$inc")
 for d in platform/include forms/include forms/win32/include common/include tavelo; do
   [ -d "$d" ] && includes+=(-I"$d")
+done
+# Settings the build passes to the platform layer.
+defines=(-DQUELVO_MINISIGN_PUBKEY='"RW"' -DQUELVO_VERSION_MAJOR=1 -DQUELVO_VERSION_MINOR=0 -DQUELVO_VERSION_REVISION=0)
+for server in DOWNLOAD RESCUE PRODUCT HELP MAKER SYMANTEC LAVASOFT SPYBOT OFFICE; do
+  defines+=(-DQUELVO_SERVER_$server='"http://localhost"')
 done
 fail=0
 count=0
 while IFS= read -r -d '' src; do
   count=$((count + 1))
   if ! "$cxx" -std=c++20 -Wall -Wextra -Werror -fsyntax-only "${includes[@]}" -I"$(dirname "$src")" \
-       -DQUELVO_VERSION_MAJOR=1 -DQUELVO_VERSION_MINOR=0 -DQUELVO_VERSION_REVISION=0 "$src"; then
+       -Iplatform/src "${defines[@]}" "$src"; then
     echo "not portable: $src" >&2
     fail=1
   fi

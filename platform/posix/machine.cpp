@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <thread>
 
@@ -152,18 +151,6 @@ int setting_int(std::string_view section, std::string_view key, int fallback) {
   return end == v.c_str() ? fallback : static_cast<int>(n);
 }
 
-std::string build_server(std::string_view name) {
-  static const std::map<std::string, std::string> builds = {
-      {"DOWNLOAD", QUELVO_SERVER_DOWNLOAD}, {"RESCUE", QUELVO_SERVER_RESCUE},
-      {"PRODUCT", QUELVO_SERVER_PRODUCT},   {"HELP", QUELVO_SERVER_HELP},
-      {"MAKER", QUELVO_SERVER_MAKER},       {"SYMANTEC", QUELVO_SERVER_SYMANTEC},
-      {"LAVASOFT", QUELVO_SERVER_LAVASOFT}, {"SPYBOT", QUELVO_SERVER_SPYBOT},
-      {"OFFICE", QUELVO_SERVER_OFFICE},
-  };
-  const auto it = builds.find(ansi_upper(name));
-  return it == builds.end() ? std::string() : it->second;
-}
-
 ProgramIdentity& identity() {
   static ProgramIdentity id;
   return id;
@@ -243,11 +230,6 @@ char host_root_drive() { return machine().host_drive; }
 std::string machine_setting(std::string_view section, std::string_view key, std::string_view fallback) {
   const std::string* v = detail::find_setting(machine().ini, section, key);
   return v ? *v : std::string(fallback);
-}
-
-std::string server_address(std::string_view name) {
-  std::string v = machine_setting("servers", name);
-  return v.empty() ? build_server(name) : v;
 }
 
 bool user_is_admin() { return setting_int("system", "admin", 1) != 0; }

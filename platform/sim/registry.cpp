@@ -228,15 +228,4 @@ long reg_delete_tree(RegRoot root, std::string_view subkey) {
   });
 }
 
-std::string reg_sz_bytes(std::string_view utf8) {
-  std::string out = to_ansi(utf8);
-  out += '\0';
-  return out;
-}
-
-std::string reg_sz_text(std::string_view bytes) {
-  const size_t nul = bytes.find('\0');
-  return from_ansi(bytes.substr(0, nul));
-}
-
 }  // namespace platform

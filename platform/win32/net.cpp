@@ -1,0 +1,207 @@
+// Transfers through WinINet, read block by block on the caller's thread: each read takes
+// what has arrived (InternetQueryDataAvailable), so the caller lets window events run
+// between blocks. file:// addresses are read here, as WinINet does not serve them.
+#include "platform/net.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host.h"
+#include <wininet.h>
+#include "platform/text.h"
+
+namespace platform {
+
+using win::ansi;
+
+namespace {
+
+// A block: what one read asks WinINet for at most.
+constexpr DWORD kBlock = 128 * 1024;
+constexpr DWORD kConnectMs = 30 * 1000;
+constexpr DWORD kStallMs = 60 * 1000;
+
+struct InternetCloser {
+  void operator()(HINTERNET h) const { ::InternetCloseHandle(h); }
+};
+using UniqueInternet = std::unique_ptr<void, InternetCloser>;
+
+// WinINet's own words for its errors, or the system's.
+std::string describe(DWORD error) {
+  if (error == ERROR_INTERNET_EXTENDED_ERROR) {
+    DWORD code = 0, size = 0;
+    ::InternetGetLastResponseInfoA(&code, nullptr, &size);
+    std::string text(size + 1, '\0');
+    if (size && ::InternetGetLastResponseInfoA(&code, text.data(), &size)) {
+      text.resize(size);
+      return win::utf8(trim(text, " \r\n"));
+    }
+  }
+  char buf[512];
+  const HMODULE wininet = ::GetModuleHandleA("wininet.dll");
+  const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   wininet, error, 0, buf, sizeof buf, nullptr);
+  if (n) return win::utf8(trim(std::string_view(buf, n), " \r\n"));
+  return "WinINet error " + std::to_string(error);
+}
+
+// The local path of a file:// address on this machine (no host, or localhost).
+std::optional<std::string> local_file(const std::string& address) {
+  std::string_view rest = std::string_view(address).substr(5);
+  if (!rest.starts_with("//")) return std::nullopt;
+  rest.remove_prefix(2);
+  const size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string_view host = rest.substr(0, slash);
+  if (!host.empty() && !ansi_iequals(host, "localhost")) return std::nullopt;
+  std::string path;
+  std::string_view p = rest.substr(slash + 1);
+  for (size_t i = 0; i < p.size(); ++i) {
+    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : -1; };
+    if (p[i] == '%' && i + 2 < p.size() && hex(p[i + 1]) >= 0 && hex(p[i + 2]) >= 0) {
+      path += static_cast<char>(hex(p[i + 1]) * 16 + hex(p[i + 2]));
+      i += 2;
+    } else {
+      path += p[i] == '/' ? '\\' : p[i];
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+struct NetSession::Impl {
+  UniqueInternet root;
+};
+
+struct Transfer::Impl {
+  UniqueInternet request;     // ftp or http
+  win::UniqueHandle file;     // a file:// address
+  std::string buffer;         // bytes read ahead of the caller (the first block)
+  size_t head = 0;
+  bool ended = false;
+  bool failed = false;
+  DWORD error = 0;
+  uint64_t received = 0;
+  std::optional<uint64_t> announced;  // HTTP Content-Length
+
+  size_t unread() const { return buffer.size() - head; }
+
+  // One block into the buffer, as much as has arrived (at least one byte unless it ends).
+  void pump() {
+    if (ended) return;
+    buffer.clear();
+    head = 0;
+    DWORD n = 0;
+    if (file) {
+      buffer.resize(kBlock);
+      if (!::ReadFile(file.get(), buffer.data(), kBlock, &n, nullptr)) fail(::GetLastError());
+    } else {
+      DWORD available = 0;
+      if (!::InternetQueryDataAvailable(request.get(), &available, 0, 0)) {
+        fail(::GetLastError());
+        buffer.clear();
+        return;
+      }
+      buffer.resize(std::clamp<DWORD>(available, 1, kBlock));
+      if (!::InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n))
+        fail(::GetLastError());
+    }
+    buffer.resize(n);
+    received += n;
+    if (n == 0) ended = true;
+  }
+
+  void fail(DWORD why) {
+    failed = true;
+    ended = true;
+    error = why;
+  }
+};
+
+NetSession::NetSession(std::string_view agent) : impl_(std::make_unique<Impl>()) {
+  impl_->root.reset(::InternetOpenA(ansi(agent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  if (!impl_->root) return;
+  DWORD connect = kConnectMs, stall = kStallMs;
+  ::InternetSetOptionA(impl_->root.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
+  ::InternetSetOptionA(impl_->root.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &stall, sizeof stall);
+  ::InternetSetOptionA(impl_->root.get(), INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, &stall, sizeof stall);
+}
+
+NetSession::~NetSession() = default;
+
+bool NetSession::valid() const { return impl_->root != nullptr; }
+
+std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
+  if (!valid()) return nullptr;
+  const std::string address = escaped_address(url);
+  auto t = std::make_unique<Transfer::Impl>();
+  if (address.size() >= 5 && ansi_iequals(std::string_view(address).substr(0, 5), "file:")) {
+    const auto path = local_file(address);
+    if (!path) return nullptr;
+    t->file = win::own_file(::CreateFileA(ansi(*path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!t->file || !::GetFileInformationByHandle(t->file.get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      return nullptr;
+  } else {
+    const bool web = ansi_iequals(std::string_view(address).substr(0, std::min<size_t>(4, address.size())), "http");
+    const bool ftp = ansi_iequals(std::string_view(address).substr(0, std::min<size_t>(4, address.size())), "ftp:");
+    if (!web && !ftp) return nullptr;
+    // Always from the server itself, passive FTP, nothing kept in the cache.
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
+                        INTERNET_FLAG_PASSIVE | INTERNET_FLAG_NO_UI;
+    t->request.reset(::InternetOpenUrlA(impl_->root.get(), address.c_str(), nullptr, 0, flags, 0));
+    if (!t->request) return nullptr;
+    if (web) {
+      DWORD status = 0, size = sizeof status;
+      // An HTTP error page is a refusal, not the file.
+      if (!::HttpQueryInfoA(t->request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                            nullptr) ||
+          status >= 400)
+        return nullptr;
+      char length[32];
+      DWORD length_size = sizeof length;
+      if (::HttpQueryInfoA(t->request.get(), HTTP_QUERY_CONTENT_LENGTH, length, &length_size, nullptr))
+        t->announced = std::strtoull(length, nullptr, 10);
+    }
+  }
+  // Opened once the body begins or it ends; a transfer that fails first was refused.
+  t->pump();
+  if (t->failed && t->unread() == 0) return nullptr;
+  return std::make_unique<Transfer>(std::move(t));
+}
+
+Transfer::Transfer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Transfer::~Transfer() = default;
+
+// WinINet's reads block until a block arrives or the receive timeout passes: `wait_ms`
+// bounds nothing here, and a read returns only once it has bytes or the end.
+size_t Transfer::read(char* out, size_t size, int wait_ms) {
+  (void)wait_ms;
+  Impl& t = *impl_;
+  if (t.unread() == 0) t.pump();
+  const size_t n = std::min(size, t.unread());
+  std::memcpy(out, t.buffer.data() + t.head, n);
+  t.head += n;
+  return n;
+}
+
+bool Transfer::finished() const { return impl_->ended && impl_->unread() == 0; }
+
+bool Transfer::complete() const {
+  return finished() && !impl_->failed && (!impl_->announced || *impl_->announced == impl_->received);
+}
+
+std::string Transfer::failure() const {
+  if (!impl_->ended) return {};
+  if (impl_->failed) return describe(impl_->error);
+  if (impl_->announced && *impl_->announced != impl_->received)
+    return "transfer closed with " + std::to_string(*impl_->announced - impl_->received) + " bytes remaining to read";
+  return {};
+}
+
+}  // namespace platform
