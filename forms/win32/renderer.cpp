@@ -1177,6 +1177,17 @@ LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
 }
 
 }  // namespace
+
+void* window_of(const Control& control) {
+  auto* cv = static_cast<ControlView*>(control.renderer_data);
+  return the_renderer && cv ? cv->hwnd : nullptr;
+}
+
+void* window_of(const Form& form) {
+  auto* fv = static_cast<FormView*>(form.renderer_data);
+  return the_renderer && fv ? fv->hwnd : nullptr;
+}
+
 }  // namespace win32
 
 std::unique_ptr<Renderer> make_win32_renderer() { return std::make_unique<win32::Win32Renderer>(); }

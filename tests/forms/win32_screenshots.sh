@@ -12,15 +12,15 @@ shots=$2
 shift 2
 
 . "$(dirname "$0")/../support/xvfb.sh"
+. "$(dirname "$0")/../support/wine.sh"
 xvfb_require xdotool import convert compare
-wine=$(command -v wine || echo /usr/lib/wine/wine64)
-[ -x "$wine" ] || { echo "skipped: wine is missing"; exit 77; }
+wine_require
 mkdir -p "$shots"
 work=$(mktemp -d)
 demo_pid=""
 cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
+  wine_stop
   xvfb_stop
   rm -rf "$work"
 }
@@ -33,21 +33,8 @@ fail() {
   exit 1
 }
 
-# A host path as the Windows program names it (Wine's drive Z: is the host's root).
-winpath() { echo "Z:${1//\//\\}"; }
-
 xvfb_start 150 190 || fail "no display could be started"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-"$wine" wineboot -i >"$work/wineboot.out" 2>&1 || fail "wineboot"
-# Windows' faces: fonts-wine's metric twins, where Wine's font list finds them.
-fonts="$WINEPREFIX/drive_c/windows/Fonts"
-mkdir -p "$fonts"
-for f in sserife.fon ms_sans_serif.ttf tahoma.ttf tahomabd.ttf marlett.ttf; do
-  [ -f "/usr/share/wine/fonts/$f" ] && cp "/usr/share/wine/fonts/$f" "$fonts/"
-done
-# One virtual desktop: Wine draws the frames and captions itself, as Windows would.
-"$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Quelvo /f >/dev/null 2>&1
-"$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Quelvo /d 1024x768 /f >/dev/null 2>&1
+wine_prepare 1024x768 || fail "no Wine prefix could be made"
 
 # Takes a screenshot of the desktop and checks that it is not one flat colour.
 shoot() {
@@ -146,6 +133,16 @@ key Return
 wait_event inputbox || fail "the input box was not answered"
 shoot answered
 
+# Typing at the end of the text box's text.
+name_box="250x19+$(sx 3360)+$(sy 1680)"
+xdotool mousemove "$(sx 6900)" "$(sy 1820)" click 1
+key End
+key z
+shoot typed
+changed=$(region_diff answered typed "$name_box")
+echo "text box pixels changed by typing: $changed"
+[ "${changed:-0}" -gt 0 ] || fail "the typed letter did not show"
+
 # "Aide" shows the help window modally; Enter is its default button, which hides it.
 xdotool mousemove "$(sx 5100)" "$(sy 3540)" click 1
 wait_shown "$work/transcript" F_Help || fail "the help window did not show"
@@ -188,7 +185,7 @@ for program in "$@"; do
   shoot "$name"
   check_layout "$work/layout" "$shots/$name-layout.txt"
   kill "$demo_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
+  wine_stop
   wait "$demo_pid" 2>/dev/null
   demo_pid=""
 done

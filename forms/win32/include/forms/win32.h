@@ -27,5 +27,10 @@ std::string ansi_text(std::string_view utf8);
 // Text read back from a control (Windows-1252) as the model holds it (UTF-8).
 std::string model_text(std::string_view ansi);
 
+// The window (an HWND) of a control and of a form while the Win32 renderer shows them, for
+// tests; nullptr otherwise.
+void* window_of(const Control& control);
+void* window_of(const Form& form);
+
 }  // namespace win32
 }  // namespace forms
