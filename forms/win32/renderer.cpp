@@ -67,6 +67,7 @@ struct FormView {
   std::string icon_path;
   HICON icon = nullptr;
   DWORD style = 0;
+  RECT place{-1, -1, -1, -1};  // the model's position and client size last applied, in twips
   ~FormView() {
     if (hwnd) DestroyWindow(hwnd);  // the children and the tool tips go with it
     if (icon) DestroyIcon(icon);
@@ -566,11 +567,16 @@ class Win32Renderer final : public Renderer {
       fv.caption = f.caption();
       SetWindowTextA(fv.hwnd, ansi_text(fv.caption).c_str());
     }
-    // The model's client size is the window's; the frame around it is the system's.
-    RECT outer{0, 0, std::max(1, px(f.scale_width())), std::max(1, px(f.scale_height()))};
-    AdjustWindowRectEx(&outer, fv.style, FALSE, form_ex_style(f));
-    SetWindowPos(fv.hwnd, nullptr, px(f.left()), px(f.top()), outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // The model's client size is the window's; the frame around it is the system's. Only
+    // the program's own moves move it: a window the user dragged stays where it was put.
+    RECT place{f.left(), f.top(), f.scale_width(), f.scale_height()};
+    if (!EqualRect(&place, &fv.place)) {
+      fv.place = place;
+      RECT outer{0, 0, std::max(1, px(f.scale_width())), std::max(1, px(f.scale_height()))};
+      AdjustWindowRectEx(&outer, fv.style, FALSE, form_ex_style(f));
+      SetWindowPos(fv.hwnd, nullptr, px(f.left()), px(f.top()), outer.right - outer.left, outer.bottom - outer.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     fv.picture.load(f.picture());
     if (fv.icon_path != f.icon()) {
       fv.icon_path = f.icon();
@@ -909,13 +915,15 @@ void Win32Renderer::draw_item(ControlView& cv, const DRAWITEMSTRUCT& item) {
       InflateRect(&face, -2, -2);
       FillRect(dc, &face, brush_for(colour_ref(c.graphical() ? c.backcolor() : vbButtonFace)));
       RECT text = face;
-      InflateRect(&text, -2, -1);
+      InflateRect(&text, -2, 0);
       if (pushed) OffsetRect(&text, 1, 1);
-      // Wrapped captions are centred as a block.
+      // Wrapped captions are centred as a block; on a button lower than a line the line
+      // stays centred, over the 3-D edge rather than cut at it.
       RECT measure = text;
       DrawTextA(dc, caption.c_str(), -1, &measure, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
-      const int room = (text.bottom - text.top) - (measure.bottom - measure.top);
-      if (room > 0) text.top += room / 2;
+      const int lines = measure.bottom - measure.top;
+      text.top += ((text.bottom - text.top) - lines) / 2;
+      text.bottom = text.top + lines;
       if (disabled) {
         OffsetRect(&text, 1, 1);
         SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -1024,8 +1032,8 @@ void Win32Renderer::layout_check(FormView& fv) {
         area.left += check;
         break;
       case Kind::CommandButton:
-        // The 3-D edge, the default outline and the caption's margin, as drawn.
-        InflateRect(&area, c.is_default() ? -5 : -4, c.is_default() ? -4 : -3);
+        // The 3-D edge, the default outline and the caption's side margins, as drawn.
+        InflateRect(&area, c.is_default() ? -5 : -4, c.is_default() ? -3 : -2);
         break;
       default:
         break;

@@ -3,7 +3,7 @@
 # virtual desktop on Xvfb), works it with the mouse and keyboard, keeps screenshots and checks
 # what the program recorded, that every caption fits its control in the face it asked for,
 # and that every shown control lies inside its container. Programs named after the folder
-# are started too, each screenshot taken once its first window shows.
+# are started too, each screenshot taken once its first window (or first message) shows.
 # Usage: win32_screenshots.sh DEMO_EXE SCREENSHOT_FOLDER [PROGRAM_EXE...]
 # Exit 77 (skipped) only when Wine, Xvfb or the X tools are missing.
 set -u
@@ -71,7 +71,7 @@ wait_event() {
 # Keys go to the virtual desktop's X window.
 key() {
   local desktop
-  desktop=$(xdotool search --name "Wine desktop" 2>/dev/null | head -n 1)
+  desktop=$(xdotool search --onlyvisible --name "Wine desktop" 2>/dev/null | tail -n 1)
   [ -n "$desktop" ] && xdotool windowfocus --sync "$desktop" 2>/dev/null
   xdotool key --clearmodifiers "$1"
 }
@@ -167,6 +167,7 @@ grep '"event":"inputbox"' "$work/transcript" | grep -q '"answer":"Anonyme"' || f
 grep -q '"event":"end"' "$work/transcript" || fail "no end recorded"
 check_layout "$work/layout" "$shots/demo-layout.txt"
 grep '"form":"Demo"' "$work/layout" | grep -q '"control":"Check1"' || fail "Check1 was never measured"
+wine_stop
 
 # The suite's programs: each one's first window.
 for program in "$@"; do
@@ -175,15 +176,32 @@ for program in "$@"; do
   QUELVO_TRANSCRIPT="$(winpath "$work/transcript")" QUELVO_LAYOUT_CHECK="$(winpath "$work/layout")" \
     "$wine" "$program" >"$work/demo.out" 2>&1 &
   demo_pid=$!
-  for _ in $(seq 300); do
-    grep -q '"event":"show"' "$work/transcript" 2>/dev/null && break
+  # A first run asks for the update folder before the window shows: the screenshot of the
+  # question, then "-" (no update folder) and Enter; message boxes (a machine without the
+  # network has a few) are answered with Enter.
+  shown=""
+  for round in $(seq 8); do
+    for _ in $(seq $((round == 1 ? 150 : 50))); do
+      grep -q '"event":"show"' "$work/transcript" 2>/dev/null && { shown=1; break; }
+      kill -0 "$demo_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$shown" ] && break
     kill -0 "$demo_pid" 2>/dev/null || break
-    sleep 0.1
+    shoot "$name-question$round"
+    [ "$round" -eq 1 ] && key minus
+    key Return
   done
-  grep -q '"event":"show"' "$work/transcript" 2>/dev/null || fail "$name showed no window"
-  sleep 1
-  shoot "$name"
-  check_layout "$work/layout" "$shots/$name-layout.txt"
+  if [ -z "$shown" ]; then
+    # A program started without what it needs says so in a message box and ends.
+    kill -0 "$demo_pid" 2>/dev/null && fail "$name showed no window"
+    grep -q '"event":"msgbox"' "$work/transcript" 2>/dev/null || fail "$name ended without showing anything"
+    echo "$name: a message box, then the end"
+  else
+    sleep 1
+    shoot "$name"
+    check_layout "$work/layout" "$shots/$name-layout.txt"
+  fi
   kill "$demo_pid" 2>/dev/null
   wine_stop
   wait "$demo_pid" 2>/dev/null

@@ -26,8 +26,9 @@ wine_prepare() {
   return 0
 }
 
+# Ends every program of the prefix and waits for Wine to be gone (the virtual desktop with it).
 wine_stop() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
   return 0
 }
 
