@@ -83,8 +83,13 @@ check_layout() {
   [ -s "$layout" ] || fail "no layout was recorded in $layout"
   cp "$layout" "$report"
   echo "layout: $(grep -c '"check":"caption"' "$layout") captions and $(grep -c '"check":"place"' "$layout") places measured"
-  if grep -q '"ok":false' "$layout"; then
-    grep '"ok":false' "$layout"
+  # A caption drawn with a stand-in face (Wine has no Verdana) is measured with other widths
+  # than the window was laid out for: said, not failed.
+  grep '"ok":false' "$layout" >"$work/overflow" || true
+  grep '"check":"caption"' "$work/overflow" | grep -vE '"face":"([^"]*)".*"font":"\1"' >"$work/substituted" || true
+  [ -s "$work/substituted" ] && { echo "overflowing in a stand-in face:"; cat "$work/substituted"; }
+  if grep -vxF -f "$work/substituted" "$work/overflow" >"$work/overflowing"; then
+    cat "$work/overflowing"
     fail "captions or controls that overflow"
   fi
   local wrong
