@@ -23,6 +23,13 @@ bool refused(RegRoot root, uint32_t access) {
   return root == RegRoot::LocalMachine && (access & kChangingRights) != 0 && !user_is_admin();
 }
 
+// A string stored without its final zero (reg import can store one) is read with it added,
+// size included, as RegQueryValueEx and RegEnumValue give it.
+std::string read_data(const detail::HiveValue& v) {
+  if ((v.type == kRegSz || v.type == kRegExpandSz) && !v.data.empty() && v.data.back() != '\0') return v.data + '\0';
+  return v.data;
+}
+
 detail::Hive load(RegRoot root) {
   const auto bytes = detail::read_file_bytes(detail::hive_file(root));
   return bytes ? detail::Hive::parse(*bytes) : detail::Hive();
@@ -77,10 +84,7 @@ long RegKey::lookup(std::string_view value_name, detail::HiveValue& out) const {
   const detail::HiveValue* v = key->find_value(to_ansi(value_name));
   if (!v) return kErrorFileNotFound;
   out = *v;
-  // A string stored without its final zero (reg import can store one) is read with it
-  // added, size included, as RegQueryValueEx gives it.
-  if ((out.type == kRegSz || out.type == kRegExpandSz) && !out.data.empty() && out.data.back() != '\0')
-    out.data += '\0';
+  out.data = read_data(*v);
   return 0;
 }
 
@@ -150,7 +154,7 @@ std::vector<RegValue> RegKey::values() const {
   if (!open_) return out;
   detail::Hive hive = load(root_);
   if (const detail::HiveKey* key = hive.find(to_ansi(path_)))
-    for (const auto& v : key->values) out.push_back(RegValue{from_ansi(v.name), v.type, v.data});
+    for (const auto& v : key->values) out.push_back(RegValue{from_ansi(v.name), v.type, read_data(v)});
   return out;
 }
 
@@ -167,7 +171,7 @@ std::vector<RegTreeKey> RegKey::tree() const {
     pending.pop_back();
     RegTreeKey& entry = out.emplace_back();
     entry.path = from_ansi(hive.path_of(*key));
-    for (const auto& v : key->values) entry.values.push_back(RegValue{from_ansi(v.name), v.type, v.data});
+    for (const auto& v : key->values) entry.values.push_back(RegValue{from_ansi(v.name), v.type, read_data(v)});
     const auto below = hive.children(*key);
     pending.insert(pending.end(), below.rbegin(), below.rend());
   }

@@ -161,17 +161,18 @@ void sleep_ms(uint32_t ms) {
 }
 
 void set_program_identity(fs::path host_executable, int major, int minor, int revision) {
-  char buf[MAX_PATH + 1];
-  // The module's own name is what Windows calls the program, whatever argv[0] said.
-  const DWORD n = ::GetModuleFileNameA(nullptr, buf, sizeof buf);
   ProgramIdentity& id = identity();
-  if (n > 0 && n < sizeof buf) {
-    id.windows_path = win::utf8(std::string_view(buf, n));
-    id.host_path = utf8_path(id.windows_path);
-  } else {
-    id.host_path = host_executable;
-    id.windows_path = windows_path_of(host_executable);
+  std::error_code ec;
+  if (host_executable.empty()) {
+    // The module's own name, when the caller has none to give.
+    char buf[MAX_PATH + 1];
+    const DWORD n = ::GetModuleFileNameA(nullptr, buf, sizeof buf);
+    if (n > 0 && n < sizeof buf) host_executable = utf8_path(win::utf8(std::string_view(buf, n)));
   }
+  fs::path p = fs::absolute(host_executable, ec);
+  if (ec || p.empty()) p = host_executable;
+  id.host_path = p;
+  id.windows_path = windows_path_of(p);
   id.major = major;
   id.minor = minor;
   id.revision = revision;

@@ -157,6 +157,7 @@ TEST_F(Machine, MissingRegistryValueIsNoValue) {
 }
 
 TEST_F(Machine, NonAdministratorCannotOpenLocalMachine) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the user's rights come from machine.ini only on the simulated machine";
   RegistreEcrit(RegRoot::LocalMachine, "Software\\Quelvo\\Quelvo", "clean", "5");
   ASSERT_EQ(RegistreLit(RegRoot::LocalMachine, "Software\\Quelvo\\Quelvo", "clean").texteBrut(), "5");
   // Same store, but the user is no administrator any more.
@@ -262,6 +263,7 @@ TEST_F(Machine, CounterTextsStayDecimalNumbers) {
 }
 
 TEST_F(Machine, SystemFolders) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the Windows folder comes from machine.ini only on the simulated machine";
   EXPECT_EQ(WindowsRep(), "C:\\WINDOWS\\");
   EXPECT_EQ(SystemeRep(), "C:\\WINDOWS\\system32\\");
   EXPECT_EQ(WindowsChemin(), "C:\\WINDOWS");
@@ -270,6 +272,7 @@ TEST_F(Machine, SystemFolders) {
 }
 
 TEST_F(Machine, ExistenceTests) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "makes its links through the host's file system, which links the simulated machine's folders";
   Ecrit("C:\\tavelo\\a.txt", "x");
   // Links answer as what they lead to, as on Windows.
   fs::create_directory_symlink(*platform::resolve_path("C:\\tavelo"), *platform::resolve_path("C:\\lien"));
@@ -323,6 +326,7 @@ TEST_F(Machine, CheminCreeMakesEveryMissingLevel) {
 }
 
 TEST_F(Machine, DrivesPresentTypeAndReady) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the drives come from machine.ini only on the simulated machine";
   Ecrit("C:\\boot.ini", "x");
   struct Cas {
     const char* lecteur;
@@ -350,6 +354,7 @@ TEST_F(Machine, DrivesPresentTypeAndReady) {
 }
 
 TEST_F(Machine, LecteurPresentIsFalseWhenTheDriveListOverflows) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the drives come from machine.ini only on the simulated machine";
   std::string seize;
   for (char c = 'D'; c < 'D' + 15; ++c) seize += std::string(1, c) + "=3\r\n";
   Demarre(kSysteme, seize);  // C and 15 more: 16 roots fill the buffer exactly

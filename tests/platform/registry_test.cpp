@@ -1,8 +1,6 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -60,7 +58,13 @@ TEST_F(Registry, NamesIgnoreCaseAndKeepIt) {
   EXPECT_EQ(values[0].name, "RépertoireMiseAJour");
   EXPECT_EQ(reg_sz_text(values[0].data), "d:\\");
   EXPECT_EQ(again.subkeys(), std::vector<std::string>{"Nouveau"});
-  // The store keeps the ANSI code page.
+}
+
+TEST_F(Registry, StoreKeepsTheAnsiCodePage) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the simulated machine's store file; Windows keeps its own hives";
+  RegKey key;
+  ASSERT_EQ(reg_create_key(kLM, "Software\\Quelvo\\Quelvo", kKeyAllAccess0x3F, key), 0);
+  ASSERT_EQ(key.set("RépertoireMiseAJour", kRegSz, reg_sz_bytes("c:\\tavelo\\import")), 0);
   EXPECT_NE(read(hive(kLM)).find("R\xE9pertoireMiseAJour"), std::string::npos);
 }
 
@@ -159,11 +163,11 @@ TEST_F(Registry, StringWithoutItsFinalZeroReadsWhole) {
     EXPECT_EQ(data, c.read) << c.name;
     EXPECT_EQ(type, c.type) << c.name;
   }
-  // The store keeps the value as it was given.
+  // A listing reads it as a query does, with its final zero.
   const auto values = key.values();
   const auto bare = std::find_if(values.begin(), values.end(), [](const RegValue& v) { return v.name == "bare"; });
   ASSERT_NE(bare, values.end());
-  EXPECT_EQ(bare->data, "abc");
+  EXPECT_EQ(bare->data, std::string("abc\0", 4));
 }
 
 TEST_F(Registry, SubkeysAndTreeDeletion) {
@@ -185,6 +189,7 @@ TEST_F(Registry, SubkeysAndTreeDeletion) {
 }
 
 TEST_F(Registry, UserWhoIsNotAdministrator) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the user's rights come from machine.ini only on the simulated machine";
   RegKey seed;
   ASSERT_EQ(reg_create_key(kLM, "Software\\Quelvo\\Quelvo", kKeyAllAccess0x3F, seed), 0);
   ASSERT_EQ(seed.set("RépertoireMiseAJour", kRegSz, reg_sz_bytes("c:\\x")), 0);
@@ -205,6 +210,7 @@ TEST_F(Registry, UserWhoIsNotAdministrator) {
 }
 
 TEST_F(Registry, DamagedStoreReadsWhatItCan) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the simulated machine's store file; Windows keeps its own hives";
   std::filesystem::create_directories(hive(kCU).parent_path());
   std::string garbage;
   for (int i = 0; i < 2048; ++i) garbage += static_cast<char>((i * 131) % 256);
@@ -293,6 +299,7 @@ TEST_F(Registry, NamesAndDepthWindowsRefuses) {
 }
 
 TEST_F(Registry, StoreWithKeysWindowsCannotHoldReadsTheRest) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the simulated machine's store file; Windows keeps its own hives";
   // Keys written by hand or by an older store: each such key line is skipped, with
   // the values below it; the keys above it come only from lines of their own.
   std::filesystem::create_directories(hive(kCU).parent_path());
@@ -361,18 +368,14 @@ TEST_F(Registry, TreeListsEachKeyBeforeTheKeysBelowIt) {
 
 // Two processes add 1,000 values each to one hive while this one reads it.
 TEST_F(Registry, TwoProcessesWriteOneHive) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "reads the simulated machine's store file while it is written";
   const int kCount = 1000;
   (void)platform::machine_root();
-  std::vector<pid_t> children;
+  std::vector<test_host::Child> children;
   for (const char* prefix : {"a", "b"}) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const std::string exe = std::string(QUELVO_BIN_DIR) + "/platform_store_writer";
-      execl(exe.c_str(), exe.c_str(), "registry", "HKLM", prefix, std::to_string(kCount).c_str(), nullptr);
-      _exit(127);
-    }
-    children.push_back(pid);
+    children.push_back(test_host::start_child(std::string(QUELVO_BIN_DIR) + "/platform_store_writer",
+                                              {"registry", "HKLM", prefix, std::to_string(kCount)}));
+    ASSERT_TRUE(test_host::child_running(children.back()));
   }
   size_t reads = 0, last_values = 0;
   int running = 2;

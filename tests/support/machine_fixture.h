@@ -2,8 +2,6 @@
 // Shared by every test suite: a throw-away machine root, and running commands.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,8 @@
 #include <vector>
 
 #include <platform/machine.h>
+
+#include "test_host.h"
 
 inline void write_file(const std::filesystem::path& p, const std::string& text) {
   std::filesystem::create_directories(p.parent_path());
@@ -32,10 +32,8 @@ inline std::string read_file(const std::filesystem::path& p) {
 // whatever the test did.
 class ScratchFolder {
  public:
-  explicit ScratchFolder(std::string pattern = "/tmp/quelvo-test-XXXXXX") {
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder " + pattern);
-    path_ = pattern;
-  }
+  ScratchFolder() : path_(test_host::make_scratch_folder()) {}
+  explicit ScratchFolder(std::string pattern) : path_(test_host::make_scratch_folder(std::move(pattern))) {}
   ~ScratchFolder() {
     std::error_code ec;  // best effort: a test that failed half-way may have left anything
     std::filesystem::remove_all(path_, ec);
@@ -60,18 +58,18 @@ class ScopedEnvironment {
 
   void set(const std::string& name, const std::string& value) {
     keep(name);
-    setenv(name.c_str(), value.c_str(), 1);
+    test_host::set_env(name, value);
   }
   void unset(const std::string& name) {
     keep(name);
-    unsetenv(name.c_str());
+    test_host::unset_env(name);
   }
   void restore() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
       if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
+        test_host::set_env(it->first, *it->second);
       else
-        unsetenv(it->first.c_str());
+        test_host::unset_env(it->first);
     }
     saved_.clear();
   }
@@ -80,15 +78,15 @@ class ScopedEnvironment {
   void keep(const std::string& name) {
     for (const auto& s : saved_)
       if (s.first == name) return;
-    const char* v = getenv(name.c_str());
-    saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    saved_.emplace_back(name, test_host::get_env(name));
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // A machine of its own for as long as the object lives: the machine root is folder()/machine,
 // QUELVO_MACHINE points at it and the platform forgets whatever it had read of the previous
-// machine. folder() also takes what a test keeps beside the machine (scripts, transcripts,
+// machine. On Windows the machine is the one the tests run on: what a test added to it goes at
+// the end. folder() also takes what a test keeps beside the machine (scripts, transcripts,
 // folders outside the drives). At the end the variables the test set through env() get their
 // values back, then the folder goes with everything in it. Two machines never overlap: end
 // one before making the next.
@@ -124,6 +122,7 @@ class ThrowAwayMachine {
   }
 
  private:
+  test_host::MachineTraces traces_;
   ScratchFolder folder_;
   std::filesystem::path root_;
   ScopedEnvironment env_;
@@ -139,10 +138,7 @@ class MachineTest : public ::testing::Test {
   }
   void TearDown() override { machine_.reset(); }
   void use_machine_ini(const std::string& text) { machine_->use_machine_ini(text); }
-  std::filesystem::path drive(char letter) {
-    (void)platform::machine_root();
-    return root_ / "drives" / std::string(1, static_cast<char>(std::tolower(letter)));
-  }
+  std::filesystem::path drive(char letter) { return test_host::drive_root(root_, letter); }
   const std::filesystem::path& folder() const { return machine_->folder(); }
   ScopedEnvironment& env() { return machine_->env(); }
   static void write(const std::filesystem::path& p, const std::string& text) { write_file(p, text); }
@@ -159,26 +155,23 @@ struct CommandRun {
 };
 inline CommandRun run_command(const std::string& command) {
   CommandRun r;
-  FILE* p = popen(command.c_str(), "r");
+  FILE* p = test_host::command_open(command);
   if (!p) return r;
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.status = test_host::command_status(p);
   return r;
 }
 
 // Collects the children that have ended (each must have succeeded); how many still run.
-inline int reap_children(std::vector<pid_t>& children) {
+inline int reap_children(std::vector<test_host::Child>& children) {
   int running = 0;
-  for (auto& pid : children) {
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      pid = 0;
+  for (auto& child : children) {
+    if (const auto ok = test_host::child_ended(child)) {
+      EXPECT_TRUE(*ok);
     }
-    if (pid > 0) ++running;
+    if (test_host::child_running(child)) ++running;
   }
   return running;
 }

@@ -1,0 +1,72 @@
+#pragma once
+// What the shared test support asks of the host, on the simulated machine (Linux).
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <platform/machine.h>
+
+namespace test_host {
+
+// The machine under test is the simulated one: its machine.ini, drive folders, stores.
+constexpr bool kSimulatedMachine = true;
+
+// A new folder of its own under the host's temporary folder.
+inline std::filesystem::path make_scratch_folder(std::string pattern = "/tmp/quelvo-test-XXXXXX") {
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder " + pattern);
+  return pattern;
+}
+
+inline std::optional<std::string> get_env(const std::string& name) {
+  const char* v = getenv(name.c_str());
+  return v ? std::optional<std::string>(v) : std::nullopt;
+}
+inline void set_env(const std::string& name, const std::string& value) { setenv(name.c_str(), value.c_str(), 1); }
+inline void unset_env(const std::string& name) { unsetenv(name.c_str()); }
+
+// The host folder behind a drive letter of the machine under test.
+inline std::filesystem::path drive_root(const std::filesystem::path& machine_root, char letter) {
+  (void)platform::machine_root();  // the machine's default layout is made on first use
+  return machine_root / "drives" / std::string(1, static_cast<char>(std::tolower(letter)));
+}
+
+// What a test adds to the machine goes with the machine root: nothing more to undo.
+class MachineTraces {};
+
+// A shell command's standard output and exit status (-1 when it did not exit).
+inline int command_status(FILE* pipe) {
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+inline FILE* command_open(const std::string& command) { return popen(command.c_str(), "r"); }
+
+// A program of the build started with its arguments, and its end.
+using Child = pid_t;
+inline Child start_child(const std::string& exe, const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+// Nothing while the child runs; its success once it has ended (and then it is forgotten).
+inline std::optional<bool> child_ended(Child& child) {
+  int status = 0;
+  if (child <= 0 || waitpid(child, &status, WNOHANG) != child) return std::nullopt;
+  child = 0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+inline bool child_running(Child child) { return child > 0; }
+
+}  // namespace test_host
