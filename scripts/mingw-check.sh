@@ -11,7 +11,7 @@ trap 'rm -rf "$inc"' EXIT
 # libsodium's headers are the same for every host (the Windows build links its own build).
 [ -f /usr/include/sodium.h ] && ln -s /usr/include/sodium.h "$inc/sodium.h" && ln -s /usr/include/sodium "$inc/sodium"
 includes=(-I"$inc")
-for d in platform/include forms/include common/include tavelo; do
+for d in platform/include forms/include forms/win32/include common/include tavelo; do
   [ -d "$d" ] && includes+=(-I"$d")
 done
 # Settings the build passes to the platform layer.

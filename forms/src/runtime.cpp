@@ -330,6 +330,8 @@ void set_up_app(int argc, char** argv) {
 std::unique_ptr<Renderer> choose_renderer() {
   State& s = state();
   std::string ui = env("QUELVO_UI");
+  // Windows always has a display; elsewhere real windows need one.
+  if (ui.empty() && s.factories.count("win32")) ui = "win32";
   if (ui.empty()) ui = !env("DISPLAY").empty() && s.factories.count("fltk") ? "fltk" : "headless";
   if (ui != "headless") {
     auto it = s.factories.find(ui);

@@ -11,12 +11,12 @@ HelpForm::HelpForm() : Form("F_Help") {
   set_border_style(BorderStyle::FixedSingle);
   move(0, 0, 4500, 3000);
   Control& t = add(Kind::TextBox, "t");
-  t.move(0, 0, 4400, 2200);
+  t.move(0, 0, 4400, 2100);
   t.set_multi_line(true);
   t.set_scroll_bars(ScrollBars::Vertical);
   t.set_locked(true);
   Control& ok = add(Kind::CommandButton, "bOk");
-  ok.move(1600, 2300, 1215, 375);
+  ok.move(1600, 2190, 1215, 375);
   ok.set_caption("Ok");
   ok.set_default(true);
   ok.on_click = [this] { hide(); };

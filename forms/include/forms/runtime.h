@@ -75,8 +75,8 @@ struct EndProgram {
 [[noreturn]] void End(int code = 0);
 
 // Runs a program: sets up App from the platform's program identity and command text,
-// chooses the renderer (QUELVO_UI: fltk or headless; fltk when a display is set, else
-// headless), calls start (which loads and shows the first form) and then waits until every
+// chooses the renderer (QUELVO_UI: win32, fltk or headless; win32 in the Windows build, else
+// fltk when a display is set, else headless), calls start (which loads and shows the first form) and then waits until every
 // form is unloaded or End runs. Returns the exit status: End's code, or 0. A bad script
 // stops the run with a message on stderr and status 2.
 int Run(int argc, char** argv, std::function<void()> start);

@@ -1,0 +1,36 @@
+# Sourced by the tests that run programs of the Windows build under Wine, after xvfb.sh:
+# a fresh prefix in the caller's `work` folder with Windows' faces. The caller calls
+# wine_stop from its exit trap.
+
+# Sets `wine`, or exits 77 (skipped) when Wine is missing.
+wine_require() {
+  wine=$(command -v wine || echo /usr/lib/wine/wine64)
+  [ -x "$wine" ] || { echo "skipped: wine is missing"; exit 77; }
+}
+
+# A fresh prefix in $work/prefix (exported with WINEDEBUG) and fonts-wine's metric twins of
+# MS Sans Serif, Tahoma and Marlett where Wine's font list finds them. With a size such as
+# 1024x768, every window shows in one virtual desktop, framed and captioned by Wine itself.
+wine_prepare() {
+  export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+  "$wine" wineboot -i >"$work/wineboot.out" 2>&1 || return 1
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
+  mkdir -p "$fonts"
+  for f in sserife.fon ms_sans_serif.ttf tahoma.ttf tahomabd.ttf marlett.ttf; do
+    [ -f "/usr/share/wine/fonts/$f" ] && cp "/usr/share/wine/fonts/$f" "$fonts/"
+  done
+  if [ -n "${1:-}" ]; then
+    "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Quelvo /f >/dev/null 2>&1 || return 1
+    "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Quelvo /d "$1" /f >/dev/null 2>&1 || return 1
+  fi
+  return 0
+}
+
+# Ends every program of the prefix and waits for Wine to be gone (the virtual desktop with it).
+wine_stop() {
+  [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
+  return 0
+}
+
+# A host path as a Windows program names it (Wine's drive Z: is the host's root).
+winpath() { echo "Z:${1//\//\\}"; }
