@@ -174,7 +174,16 @@ check_layout "$work/layout" "$shots/demo-layout.txt"
 grep '"form":"Demo"' "$work/layout" | grep -q '"control":"Check1"' || fail "Check1 was never measured"
 wine_stop
 
-# The suite's programs: each one's first window.
+# The suite's programs: each one's first window, on a machine without the network whose
+# servers are a closed loopback port, so that nothing they try leaves this computer.
+mkdir -p "$work/machine"
+{
+  printf '[system]\r\nconnected=0\r\n[servers]\r\n'
+  for server in download rescue product; do printf '%s=ftp://127.0.0.1:9\r\n' "$server"; done
+  for server in help maker symantec lavasoft spybot office; do printf '%s=http://127.0.0.1:9\r\n' "$server"; done
+} >"$work/machine/machine.ini"
+export QUELVO_MACHINE
+QUELVO_MACHINE=$(winpath "$work/machine")
 for program in "$@"; do
   name=$(basename "$program" .exe)
   rm -f "$work/transcript" "$work/layout"
