@@ -109,8 +109,14 @@ TEST_F(Assistant, TheNextReleaseTakesThePlaceOfTheRunningCopyAndSaysSo) {
   fs::copy_file(fs::path(QUELVO_BIN_DIR) / "revampo", Tavelo("Revampo.exe"), fs::copy_options::overwrite_existing);
   ASSERT_EQ(Lance("2024-03-06", "", kScript), 0);
 
-  // The old assistant, the installer and the new assistant each end; then the flag is free.
-  ASSERT_TRUE(Attend([&] { return Evenements("end").size() >= 3 && !Tourne("tavelo"); })) << read(Transcript());
+  // The new assistant says it is up to date, then lets go of its flag.
+  const auto aJour = [&] {
+    for (const json& e : Evenements("msgbox"))
+      if (e["text"] == "Votre programme est maintenant à jour !") return true;
+    return false;
+  };
+  ASSERT_TRUE(Attend(aJour)) << read(Transcript());
+  ASSERT_TRUE(Attend([&] { return !Tourne("tavelo"); })) << read(Transcript());
   std::vector<std::string> journal;
   std::istringstream in(read(root_ / "journal.log"));
   for (std::string ligne; std::getline(in, ligne);) journal.push_back(json::parse(ligne)["command"]);
