@@ -1,25 +1,7 @@
 // Conversions between the programs' units and FLTK's.
-#include <cmath>
-
 #include "forms/fltk.h"
 
 namespace forms::fltk {
-
-int twips_to_pixels(int twips, int dpi) {
-  if (dpi <= 0) dpi = 96;
-  return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
-}
-
-int pixels_to_twips(int pixels, int dpi) {
-  if (dpi <= 0) dpi = 96;
-  return static_cast<int>(std::lround(static_cast<double>(pixels) * 1440.0 / dpi));
-}
-
-int points_to_pixels(double points, int dpi) {
-  if (dpi <= 0) dpi = 96;
-  int px = static_cast<int>(std::lround(points * dpi / 72.0));
-  return px < 1 ? 1 : px;
-}
 
 uint32_t colour_rgb(int32_t colour) {
   auto c = static_cast<uint32_t>(colour);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "forms/renderer.h"
+#include "forms/units.h"
 
 class Fl_Widget;
 class Fl_Window;
@@ -16,11 +17,10 @@ std::unique_ptr<Renderer> make_fltk_renderer();
 
 namespace fltk {
 
-// Twips to pixels at the screen's dots per inch (1440 twips an inch), rounded to nearest.
-int twips_to_pixels(int twips, int dpi);
-int pixels_to_twips(int pixels, int dpi);
-// A font size in points as the pixel height FLTK draws (at least 1).
-int points_to_pixels(double points, int dpi);
+// Twips and font points as the pixels FLTK draws.
+using forms::pixels_to_twips;
+using forms::points_to_pixels;
+using forms::twips_to_pixels;
 // A colour as the programs give it (&H00BBGGRR, or a system colour &H800000nn) as 0xRRGGBB.
 uint32_t colour_rgb(int32_t colour);
 // A caption as FLTK must be given it so that it shows literally: '@' doubled ('&' keeps

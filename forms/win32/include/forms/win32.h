@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "forms/renderer.h"
+#include "forms/units.h"
 
 namespace forms {
 
@@ -14,9 +15,9 @@ std::unique_ptr<Renderer> make_win32_renderer();
 
 namespace win32 {
 
-// Twips to pixels at the desktop's dots per inch (1440 twips an inch), rounded to nearest.
-int twips_to_pixels(int twips, int dpi);
-int pixels_to_twips(int pixels, int dpi);
+// Twips as the pixels of the desktop.
+using forms::pixels_to_twips;
+using forms::twips_to_pixels;
 // A font size in points as the (negative) character height CreateFont takes.
 int font_height(double points, int dpi);
 // Whether a colour is a system colour (&H800000nn) and, if so, its index for GetSysColor.
