@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -44,13 +45,14 @@ inline std::filesystem::path drive_root(const std::filesystem::path& machine_roo
   return std::filesystem::path(std::string{letter, ':', '\\'});
 }
 
-// The machine is the real one: what a test adds at the root of C: goes at the end. The
+// The machine is the real one: what a test adds at the root of C: goes at the end (only what
+// was made after the test began, whatever the first listing saw). The
 // registry's HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE are, for this process, two new empty
 // keys of their own (RegOverridePredefKey), removed at the end: each test starts from empty
 // stores, as on a new simulated machine.
 class MachineTraces {
  public:
-  MachineTraces() : files_(entries()) {
+  MachineTraces() : files_(entries()), start_(now()) {
     static std::mt19937_64 draw{std::random_device{}()};
     base_ = "Software\\QuelvoTests\\" + std::to_string(draw());
     // Both made before either root is replaced.
@@ -61,15 +63,18 @@ class MachineTraces {
   }
   ~MachineTraces() {
     std::error_code ec;
-    for (const auto& e : entries())
-      if (!files_.count(e)) {
-        // Read-only marks would stop the removal.
-        for (auto it = std::filesystem::recursive_directory_iterator(e, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-          ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::SetFileAttributesW(e.c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::filesystem::remove_all(e, ec);
-      }
+    // Without both listings, nothing at the root is known to be the test's own.
+    const auto now_there = entries();
+    if (files_ && now_there)
+      for (const auto& e : *now_there)
+        if (!files_->count(e) && made_since(e, start_)) {
+          // Read-only marks would stop the removal.
+          for (auto it = std::filesystem::recursive_directory_iterator(e, ec);
+               !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+          ::SetFileAttributesW(e.c_str(), FILE_ATTRIBUTE_NORMAL);
+          std::filesystem::remove_all(e, ec);
+        }
     ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
     ::RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     for (HKEY k : overrides_) ::RegCloseKey(k);
@@ -88,13 +93,28 @@ class MachineTraces {
     overrides_.push_back(k);
     return k;
   }
-  static std::set<std::filesystem::path> entries() {
+  static std::optional<std::set<std::filesystem::path>> entries() {
     std::set<std::filesystem::path> out;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("C:\\", ec)) out.insert(e.path());
+    std::filesystem::directory_iterator it("C:\\", ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) out.insert(it->path());
+    if (ec) return std::nullopt;
     return out;
   }
-  std::set<std::filesystem::path> files_;
+  static uint64_t now() {
+    FILETIME t;
+    ::GetSystemTimeAsFileTime(&t);
+    return (uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime;
+  }
+  // Whether `e` was made after `start` (with two seconds of slack for the file system's clock).
+  static bool made_since(const std::filesystem::path& e, uint64_t start) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!::GetFileAttributesExW(e.c_str(), GetFileExInfoStandard, &a)) return false;
+    const uint64_t made = (uint64_t{a.ftCreationTime.dwHighDateTime} << 32) | a.ftCreationTime.dwLowDateTime;
+    return made + 20'000'000 >= start;
+  }
+  std::optional<std::set<std::filesystem::path>> files_;
+  uint64_t start_;
   std::string base_;
   std::vector<HKEY> overrides_;
 };
