@@ -1,5 +1,6 @@
 // Windows paths on Windows: the host path is the path itself, in its normal form.
 #include <filesystem>
+#include <string_view>
 
 #include "host.h"
 #include "internal.h"
@@ -50,7 +51,28 @@ std::string windows_path_of(const fs::path& host_path) {
   return out;
 }
 
-// Windows has no drive that stands for a foreign host's root.
-char host_root_drive() { return 0; }
+// Windows proper has no drive that stands for a foreign host's root; under Wine one does (Z:
+// unless taken): the Unix root, which is never this machine's to clean.
+char host_root_drive() {
+  static const char letter = [] {
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    const auto unix_name =
+        kernel ? reinterpret_cast<UnixName>(reinterpret_cast<void*>(::GetProcAddress(kernel, "wine_get_unix_file_name")))
+               : nullptr;
+    if (!unix_name) return '\0';
+    const DWORD drives = ::GetLogicalDrives();
+    for (char l = 'A'; l <= 'Z'; ++l) {
+      if (!(drives & (1u << (l - 'A')))) continue;
+      const wchar_t root[] = {static_cast<wchar_t>(l), L':', L'\\', L'\0'};
+      char* name = unix_name(root);  // from the process heap
+      const bool host_root = name && std::string_view(name) == "/";
+      if (name) ::HeapFree(::GetProcessHeap(), 0, name);
+      if (host_root) return l;
+    }
+    return '\0';
+  }();
+  return letter;
+}
 
 }  // namespace platform

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "platform/fs.h"
 #include "platform/winpath.h"
+#include "test_host.h"
 
 using platform::WinPath;
 
@@ -53,4 +58,13 @@ TEST(WinPath, SeparatorsAndJoins) {
     EXPECT_EQ(p.join("x.txt").text(), c.joined) << c.text;
     EXPECT_EQ(p.join("\\x.txt").text(), c.joined) << c.text;
   }
+}
+
+// Under Wine the drive that maps the Unix root (Z: in a new prefix) holds the host's own
+// files, where the tests run from: the cleaner must never be offered it.
+TEST(HostRoot, UnderWineIsTheDriveOfTheUnixRoot) {
+  if (test_host::kSimulatedMachine) GTEST_SKIP() << "the simulated machine names its host drive in machine.ini";
+  const std::string here = std::filesystem::current_path().string();
+  if (here.rfind("Z:\\", 0) != 0) GTEST_SKIP() << "not run from Wine's Z: drive (on Windows itself: none)";
+  EXPECT_EQ(platform::host_root_drive(), 'Z');
 }
