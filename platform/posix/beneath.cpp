@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host.h"
+#include "internal.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/machine.h"
@@ -264,9 +265,7 @@ bool remove_tree(int folder, const std::string& name) {
 
 namespace {
 
-constexpr std::string_view kTempPrefix = ".~qv";
-
-std::string random_hex() {
+uint64_t random_value() {
   unsigned char bytes[8] = {};
   size_t got = 0;
   while (got < sizeof bytes) {
@@ -282,25 +281,9 @@ std::string random_hex() {
                      static_cast<unsigned long long>(::time(nullptr));
     for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(mix >> (8 * i));
   }
-  char out[17];
-  for (size_t i = 0; i < sizeof bytes; ++i) std::snprintf(out + 2 * i, 3, "%02x", bytes[i]);
-  return std::string(out, 16);
-}
-
-// The process that made a temporary name, or 0 for a name that is not one.
-pid_t temp_owner(std::string_view name) {
-  if (name.substr(0, kTempPrefix.size()) != kTempPrefix) return 0;
-  name.remove_prefix(kTempPrefix.size());
-  const size_t dash = name.find('-');
-  if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != 16) return 0;
-  pid_t pid = 0;
-  for (char c : name.substr(0, dash)) {
-    if (c < '0' || c > '9' || pid > 100000000) return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  for (char c : name.substr(dash + 1))
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
-  return pid;
+  uint64_t value = 0;
+  for (unsigned char b : bytes) value = value << 8 | b;
+  return value;
 }
 
 // Temporaries left by a process that died before keeping or discarding them; each
@@ -318,7 +301,7 @@ void sweep_stale(int folder) {
   if (!d) return;
   std::vector<std::string> stale;
   while (const dirent* e = ::readdir(d.get())) {
-    const pid_t owner = temp_owner(e->d_name);
+    const pid_t owner = static_cast<pid_t>(detail::temp_owner(e->d_name));
     if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) stale.emplace_back(e->d_name);
   }
   for (const std::string& n : stale) {
@@ -329,13 +312,11 @@ void sweep_stale(int folder) {
 
 }  // namespace
 
-bool is_temp_name(std::string_view name) { return temp_owner(name) > 0; }
-
 std::optional<TempFile> TempFile::create(int folder, std::string_view target_name, uint32_t* error) {
   (void)target_name;  // the name stays short whatever the target's length
   sweep_stale(folder);
   for (int attempt = 0; attempt < 16; ++attempt) {
-    std::string name = std::string(kTempPrefix) + std::to_string(::getpid()) + "-" + random_hex();
+    std::string name = detail::temp_name(static_cast<uint32_t>(::getpid()), random_value());
     const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) return TempFile(folder, UniqueFd(fd), std::move(name));
     if (errno != EEXIST) {

@@ -133,7 +133,4 @@ class TempFile {
   std::string name_;
 };
 
-// Whether a name is one of TempFile's.
-bool is_temp_name(std::string_view name);
-
 }  // namespace platform::host

@@ -49,4 +49,10 @@ std::string journal_line(const Event& event);
 // Hands an event to the observer; true when the observer handled it.
 bool notify_observer(const Event& event);
 
+// The suite's one scheme for temporary files beside their target: ".~qv<process>-<16 hex>".
+// The process that made one is in its name, so that a later run can take what a crash left.
+std::string temp_name(uint32_t process, uint64_t random);
+// The process of a temporary name, or 0 for a name that is not one.
+uint32_t temp_owner(std::string_view name);
+
 }  // namespace platform::detail

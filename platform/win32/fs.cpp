@@ -1,7 +1,10 @@
 // Files, folders and drives through Win32's ANSI functions.
 #include "platform/fs.h"
 
+#include <mutex>
 #include <random>
+#include <set>
+#include <vector>
 
 #include "host.h"
 #include <shellapi.h>
@@ -41,13 +44,49 @@ std::optional<WIN32_FILE_ATTRIBUTE_DATA> file_data(std::string_view path) {
   return d;
 }
 
-// A name beside `target` that no one can guess, for a file created exclusively.
+// Whether the process that made a temporary file is gone (a live or unknown one keeps it).
+bool process_gone(DWORD id) {
+  const win::UniqueHandle p{::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)};
+  if (!p) return ::GetLastError() == ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  return ::GetExitCodeProcess(p.get(), &code) && code != STILL_ACTIVE;
+}
+
+// Temporaries left beside their target by a process that died before keeping or discarding
+// them; each folder is looked at once per process. One still open stays (Windows refuses).
+void sweep_stale(const WinPath& folder) {
+  static std::mutex lock;
+  static std::set<std::string> seen;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!seen.insert(folder.text()).second) return;
+  }
+  std::vector<std::string> stale;
+  WIN32_FIND_DATAA d;
+  const HANDLE first = ::FindFirstFileA(ansi(folder.join(".~qv*").text()).c_str(), &d);
+  if (first == INVALID_HANDLE_VALUE) return;
+  const win::UniqueFind f{first};
+  do {
+    const std::string name = win::utf8(d.cFileName);
+    const uint32_t owner = detail::temp_owner(name);
+    if (owner && owner != ::GetCurrentProcessId() && !(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        process_gone(owner))
+      stale.push_back(name);
+  } while (::FindNextFileA(f.get(), &d));
+  for (const std::string& n : stale) {
+    // Another run may have swept it first.
+    (void)::DeleteFileA(ansi(folder.join(n).text()).c_str());
+  }
+}
+
+// A name beside `target` that no one can guess, for a file created exclusively; what an
+// earlier run's crash left in that folder goes first.
 std::string name_beside(const std::string& target) {
   static std::random_device seed;
   static std::mt19937_64 draw(seed());
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "~qv%016llx.tmp", static_cast<unsigned long long>(draw()));
-  return WinPath(target).parent().join(buf).text();
+  const WinPath folder = WinPath(target).parent();
+  sweep_stale(folder);
+  return folder.join(detail::temp_name(::GetCurrentProcessId(), draw())).text();
 }
 
 void describe(FindData& out, const WIN32_FIND_DATAA& d, bool with_sizes) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -68,5 +69,14 @@ inline std::optional<bool> child_ended(Child& child) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 inline bool child_running(Child child) { return child > 0; }
+
+// This process's id, and the id of a process that has ended, as a crash leaves one.
+inline uint32_t this_process_id() { return static_cast<uint32_t>(getpid()); }
+inline uint32_t ended_process_id() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return pid > 0 ? static_cast<uint32_t>(pid) : 0;
+}
 
 }  // namespace test_host

@@ -144,4 +144,20 @@ inline std::optional<bool> child_ended(Child& child) {
 }
 inline bool child_running(Child child) { return child != nullptr; }
 
+// This process's id, and the id of a process that has ended, as a crash leaves one (no
+// handle to it stays open, so the id is free).
+inline uint32_t this_process_id() { return ::GetCurrentProcessId(); }
+inline uint32_t ended_process_id() {
+  char command[] = "cmd.exe /c exit";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info))
+    return 0;
+  ::WaitForSingleObject(info.hProcess, INFINITE);
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
+  return info.dwProcessId;
+}
+
 }  // namespace test_host
