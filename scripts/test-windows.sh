@@ -8,7 +8,10 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/quelvo-wine-XXXXXX)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine writes outside its prefix where it is let: menu entries and file types in the user's
+# desktop folders, the Recycle Bin in the user's XDG trash. Nothing of it leaves the prefix.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export XDG_DATA_HOME=$WINEPREFIX/xdg/data XDG_CONFIG_HOME=$WINEPREFIX/xdg/config
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot -i >/dev/null 2>&1
 # Where Wine answers otherwise than Windows documents it, the test keeps Windows' answer (the

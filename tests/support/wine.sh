@@ -13,6 +13,10 @@ wine_require() {
 # 1024x768, every window shows in one virtual desktop, framed and captioned by Wine itself.
 wine_prepare() {
   export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+  # Nothing of Wine's leaves the prefix: no menu entries or file types in the user's desktop
+  # folders, no Recycle Bin in the user's XDG trash.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export XDG_DATA_HOME="$WINEPREFIX/xdg/data" XDG_CONFIG_HOME="$WINEPREFIX/xdg/config"
   "$wine" wineboot -i >"$work/wineboot.out" 2>&1 || return 1
   local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
   mkdir -p "$fonts"
