@@ -14,6 +14,8 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export XDG_DATA_HOME=$WINEPREFIX/xdg/data XDG_CONFIG_HOME=$WINEPREFIX/xdg/config
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot -i >/dev/null 2>&1
+. tests/support/wine.sh
+wine_contain
 # Where Wine answers otherwise than Windows documents it, the test keeps Windows' answer (the
 # simulated machine's) and is left out of the run under Wine:
 #  - Wine's profile functions rewrite the whole file on every write (blank lines, line ends,

@@ -18,6 +18,7 @@ wine_prepare() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export XDG_DATA_HOME="$WINEPREFIX/xdg/data" XDG_CONFIG_HOME="$WINEPREFIX/xdg/config"
   "$wine" wineboot -i >"$work/wineboot.out" 2>&1 || return 1
+  wine_contain
   local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
   mkdir -p "$fonts"
   for f in sserife.fon ms_sans_serif.ttf tahoma.ttf tahomabd.ttf marlett.ttf; do
@@ -27,6 +28,17 @@ wine_prepare() {
     "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Quelvo /f >/dev/null 2>&1 || return 1
     "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Quelvo /d "$1" /f >/dev/null 2>&1 || return 1
   fi
+  return 0
+}
+
+# A new prefix links the user's folders (Desktop, Documents, ...) to the Unix home: they become
+# folders of the prefix, so that what a program puts there stays in it.
+wine_contain() {
+  local link
+  for link in "$WINEPREFIX"/drive_c/users/*/*; do
+    [ -L "$link" ] || continue
+    rm "$link" && mkdir "$link" || return 1
+  done
   return 0
 }
 
