@@ -10,7 +10,17 @@ export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/quelvo-wine-XXXXXX)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+# The user's home stays out of reach: Wine links the user's folders on C: (Desktop, Documents...)
+# to $HOME, and a deletion to the Recycle Bin lands in the host's Trash under XDG_DATA_HOME.
+# Both go inside the prefix; the real Trash is checked untouched at the end.
+real_trash=${XDG_DATA_HOME:-$HOME/.local/share}/Trash
+trash_listing() { { find "$real_trash" 2>/dev/null || true; } | sort; }
+trash_before=$(trash_listing)
+export HOME=$WINEPREFIX/home XDG_DATA_HOME=$WINEPREFIX/home/.local/share
+mkdir -p "$XDG_DATA_HOME"
 wineboot -i >/dev/null 2>&1
+# The tests that run the cleaner clean the machine they run on: this prefix, made for the run.
+export QUELVO_TEST_THROWAWAY=1
 # Where Wine answers otherwise than Windows documents it, the test keeps Windows' answer (the
 # simulated machine's) and is left out of the run under Wine:
 #  - Wine's profile functions rewrite the whole file on every write (blank lines, line ends,
@@ -29,4 +39,10 @@ wine_differs=(
 )
 exclude=$(IFS='|'; echo "^(${wine_differs[*]})\$")
 # One test at a time: the tests of a Windows machine share its C: drive and registry.
-ctest --preset windows -j1 -E "$exclude" "$@"
+status=0
+ctest --preset windows -j1 -E "$exclude" "$@" || status=$?
+if [ "$(trash_listing)" != "$trash_before" ]; then
+  echo "FAILED: the run changed the user's Trash ($real_trash)" >&2
+  status=1
+fi
+exit $status

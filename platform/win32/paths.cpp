@@ -50,7 +50,25 @@ std::string windows_path_of(const fs::path& host_path) {
   return out;
 }
 
-// Windows has no drive that stands for a foreign host's root.
-char host_root_drive() { return 0; }
+// Windows has no drive that stands for a foreign host's root; under Wine one drive (Z:) maps the
+// Unix root, and a cleaner that walked it would clean the whole host.
+char host_root_drive() {
+  static const char letter = [] {
+    using UnixNameFn = char*(CDECL*)(LPCWSTR);
+    const auto unix_name = reinterpret_cast<UnixNameFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unix_name) return '\0';
+    for (wchar_t l = L'A'; l <= L'Z'; ++l) {
+      const wchar_t root[] = {l, L':', L'\\', L'\0'};
+      if (::GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR) continue;
+      char* name = unix_name(root);
+      const bool host_root = name && std::string_view(name) == "/";
+      if (name) ::HeapFree(::GetProcessHeap(), 0, name);
+      if (host_root) return static_cast<char>(l);
+    }
+    return '\0';
+  }();
+  return letter;
+}
 
 }  // namespace platform
