@@ -8,14 +8,23 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/quelvo-wine-XXXXXX)
-# Wine writes outside its prefix where it is let: menu entries and file types in the user's
-# desktop folders, the Recycle Bin in the user's XDG trash. Nothing of it leaves the prefix.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export XDG_DATA_HOME=$WINEPREFIX/xdg/data XDG_CONFIG_HOME=$WINEPREFIX/xdg/config
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+# Nothing of the run leaves the prefix. Wine writes where it is let: menu entries and file types
+# in the user's desktop folders, deletions to the Recycle Bin in the user's XDG Trash, and links
+# the user's folders on C: (Desktop, Documents...) to $HOME. The home and XDG folders go inside
+# the prefix, the user's folders become folders of it, and the real Trash is checked untouched
+# at the end.
+real_trash=${XDG_DATA_HOME:-$HOME/.local/share}/Trash
+trash_listing() { { find "$real_trash" 2>/dev/null || true; } | sort; }
+trash_before=$(trash_listing)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME=$WINEPREFIX/home XDG_DATA_HOME=$WINEPREFIX/home/.local/share XDG_CONFIG_HOME=$WINEPREFIX/home/.config
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 wineboot -i >/dev/null 2>&1
 . tests/support/wine.sh
 wine_contain
+# The tests that run the cleaner clean the machine they run on: this prefix, made for the run.
+export QUELVO_TEST_THROWAWAY=1
 # Where Wine answers otherwise than Windows documents it, the test keeps Windows' answer (the
 # simulated machine's) and is left out of the run under Wine:
 #  - Wine's profile functions rewrite the whole file on every write (blank lines, line ends,
@@ -34,4 +43,10 @@ wine_differs=(
 )
 exclude=$(IFS='|'; echo "^(${wine_differs[*]})\$")
 # One test at a time: the tests of a Windows machine share its C: drive and registry.
-ctest --preset windows -j1 -E "$exclude" "$@"
+status=0
+ctest --preset windows -j1 -E "$exclude" "$@" || status=$?
+if [ "$(trash_listing)" != "$trash_before" ]; then
+  echo "FAILED: the run changed the user's Trash ($real_trash)" >&2
+  status=1
+fi
+exit $status

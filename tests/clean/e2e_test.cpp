@@ -1,11 +1,14 @@
 // The built cleaner run headless on a temporary machine, driven by a script.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <platform/fs.h>
 
 #include "depart.h"
 
@@ -16,7 +19,20 @@ using nlohmann::json;
 
 class Programme : public MachineTest {
  protected:
+  ScopedEnvironment temp_;  // before the machine, which makes its folder under TMP
+
   void SetUp() override {
+    if (!test_host::kSimulatedMachine) {
+      // The cleaner cleans the machine it runs on: only the throw-away Wine prefix of the
+      // Windows test run may take it, and the drive of the Unix root is never cleaned there.
+      if (test_host::get_env("QUELVO_TEST_THROWAWAY") != "1" || !platform::host_root_drive())
+        GTEST_SKIP() << "the cleaner would clean this very machine: only in a throw-away Wine prefix";
+      // The test's own files (machine, script, transcript) away from C:, whose folders named
+      // TEMP the cleaner empties.
+      const std::string outside = std::string(1, platform::host_root_drive()) + ":\\tmp";
+      temp_.set("TMP", outside);
+      temp_.set("TEMP", outside);
+    }
     MachineTest::SetUp();
     depart::MachineCree(*machine_);
     platform::set_program_identity(folder() / "clean", 3, 1, 5);
@@ -26,32 +42,55 @@ class Programme : public MachineTest {
   int Lance(const std::string& commande, const std::string& script) {
     write_file(folder() / "script.txt", script);
     fs::remove(transcript());
-    std::string ligne = "QUELVO_MACHINE='" + root_.string() + "' QUELVO_UI=headless QUELVO_DATE=2024-03-04 " +
-                        "QUELVO_SCRIPT='" + (folder() / "script.txt").string() + "' QUELVO_TRANSCRIPT='" +
-                        transcript().string() + "' ";
-    if (!commande.empty()) ligne += "QUELVO_CMDLINE='c:\\tavelo\\clean.exe " + commande + "' ";
-    ligne += "timeout 120 '" + (fs::path(QUELVO_BIN_DIR) / "clean").string() + "' >/dev/null 2>&1";
-    const int status = std::system(ligne.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test_host::ProgramRun run;
+    run.program = Programme_();
+    run.env = Environnement();
+    run.env.emplace_back("QUELVO_SCRIPT", (folder() / "script.txt").string());
+    run.env.emplace_back("QUELVO_TRANSCRIPT", transcript().string());
+    if (!commande.empty()) run.command = "c:\\tavelo\\clean.exe " + commande;
+    return test_host::run_program(run);
+  }
+  // Without a script or a transcript: what the program tells on its standard output.
+  std::string Recit(const std::vector<std::string>& arguments = {}) {
+    test_host::ProgramRun run;
+    run.program = Programme_();
+    run.env = Environnement();
+    run.args = arguments;
+    run.output = folder() / "sortie.txt";
+    const int code = test_host::run_program(run);
+    EXPECT_EQ(code, 0);
+    std::string texte = read_file(run.output);
+    // Windows' text mode ends lines in CR LF.
+    if (!test_host::kSimulatedMachine)
+      for (size_t cr; (cr = texte.find("\r\n")) != std::string::npos;) texte.erase(cr, 1);
+    return texte;
+  }
+  static fs::path Programme_() { return fs::path(QUELVO_BIN_DIR) / "clean"; }
+  std::vector<std::pair<std::string, std::string>> Environnement() const {
+    return {{"QUELVO_MACHINE", root_.string()}, {"QUELVO_UI", "headless"}, {"QUELVO_DATE", "2024-03-04"}};
   }
 
   fs::path transcript() const { return folder() / "transcript.jsonl"; }
   std::vector<json> Evts(const std::string& sorte) const { return transcript_events(transcript(), sorte); }
-  fs::path C(const std::string& chemin) const { return root_ / "drives" / "c" / chemin; }
+  fs::path C(const std::string& chemin) { return drive('C') / fs::path(chemin).make_preferred(); }
   std::string Compteur(const std::string& cle, const std::string& nom) const {
     return RegistreLit(platform::RegRoot::LocalMachine, cle, nom).texte();
   }
-  // Whether a file of this name is anywhere on the machine (a permanent deletion leaves none).
-  bool Quelquepart(const std::string& nom) const {
-    for (auto& e : fs::recursive_directory_iterator(root_))
-      if (e.path().filename() == nom) return true;
+  // Whether a file of this name is anywhere on the machine (a permanent deletion leaves none):
+  // on Windows the drive, with the user's folders (under Wine, the host's Recycle Bin among them).
+  bool Quelquepart(const std::string& nom) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(test_host::kSimulatedMachine ? root_ : drive('C'),
+                                                    fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+      if (it->path().filename() == nom) return true;
     return false;
   }
   void Arbre(int dossiers) {
     for (int i = 0; i < dossiers; ++i)
       for (const char* f : {"a.tmp", "b.tmp", "c.tmp"}) write_file(C("arbre/d" + std::to_string(i) + "/" + f), "xxxx");
   }
-  int FichiersArbre() const {
+  int FichiersArbre() {
     int n = 0;
     for (auto& e : fs::recursive_directory_iterator(C("arbre")))
       if (e.is_regular_file()) ++n;
@@ -62,12 +101,7 @@ class Programme : public MachineTest {
 // Without a script or a transcript, a headless run tells what the window shows before the
 // user (nobody) closes it: the simple panel in front, not what lies hidden behind it.
 TEST_F(Programme, AccountWithoutScriptShowsTheSimplePanel) {
-  const fs::path sortie = folder() / "sortie.txt";
-  const std::string ligne = "QUELVO_MACHINE='" + root_.string() + "' QUELVO_UI=headless timeout 120 '" +
-                            (fs::path(QUELVO_BIN_DIR) / "clean").string() + "' >'" + sortie.string() + "' 2>&1";
-  ASSERT_EQ(std::system(ligne.c_str()), 0);
-  std::ifstream in(sortie, std::ios::binary);
-  const std::string texte((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string texte = Recit();
   const size_t montre = texte.find("[shows] F_Main");
   ASSERT_NE(montre, std::string::npos) << texte;
   for (const char* vu : {"  Check4 [x] \"Vider le dossier Fichiers Internet temporaires\"\n", "  Command2 \"Avancés\"\n",
@@ -126,6 +160,7 @@ TEST_F(Programme, UnattendedRunsDeleteWhatTheirSettingsSelect) {
     EXPECT_TRUE(Evts("msgbox").empty()) << k.commande;
     EXPECT_EQ(Compteur("Software\\Quelvo\\Clean", "Nettoyés"), k.nettoyes) << k.commande;
     EXPECT_EQ(ReglageLit("Extensions").texte(), "") << "a command line stores no settings";
+    fs::remove(C("WINDOWS/TEMP/x.dat"));  // on Windows, a folder of the machine itself
     TearDown();
   }
 }
@@ -171,17 +206,10 @@ TEST_F(Programme, ManuelDuringAnUnattendedCensusEndsInTheReview) {
 }
 
 TEST_F(Programme, ParameterThatIsNotUtf8IsToldOnStandardOutput) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "a Windows command line is UTF-16: no parameter fails to be text";
   // Started from a shell with a Windows-1252 "é", no script and no transcript: the
   // readable account shows what it cannot spell as U+FFFD.
-  const fs::path sortie = folder() / "sortie.txt";
-  const std::string ligne = "QUELVO_MACHINE='" + root_.string() + "' QUELVO_UI=headless timeout 120 '" +
-                            (fs::path(QUELVO_BIN_DIR) / "clean").string() + "' '/caf\xE9' >'" + sortie.string() +
-                            "' 2>&1";
-  const int status = std::system(ligne.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream in(sortie, std::ios::binary);
-  const std::string texte((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string texte = Recit({"/caf\xE9"});
   EXPECT_NE(texte.find("\"Je ne comprend pas le paramètre \\\"/caf\uFFFD\\\" !"), std::string::npos) << texte;
 }
 

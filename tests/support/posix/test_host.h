@@ -1,8 +1,11 @@
 #pragma once
 // What the shared test support asks of the host, on the simulated machine (Linux).
+#include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <platform/machine.h>
@@ -77,6 +81,65 @@ inline uint32_t ended_process_id() {
   if (pid == 0) _exit(0);
   if (pid > 0) waitpid(pid, nullptr, 0);
   return pid > 0 ? static_cast<uint32_t>(pid) : 0;
+}
+
+// A program of the build run to its end. `env` adds to (or replaces) the test's own variables;
+// `command` is the exact command text, program first, as Windows passes it (here it reaches the
+// program through QUELVO_CMDLINE; without it the program is started by its name alone);
+// `args` are further arguments as a shell passes them. Standard output and error go to
+// `output`, or nowhere.
+struct ProgramRun {
+  std::filesystem::path program;  // without ".exe"
+  std::vector<std::pair<std::string, std::string>> env;
+  std::optional<std::string> command;
+  std::vector<std::string> args;
+  std::filesystem::path output;
+  int timeout_s = 120;
+};
+// The exit code, or -1 when the program did not end in time (it is then killed).
+inline int run_program(const ProgramRun& run) {
+  // Everything the child needs is made before the fork.
+  std::vector<std::string> vars;
+  auto replaced = [&run](const std::string& entry) {
+    if (entry.starts_with("QUELVO_CMDLINE=")) return true;
+    for (const auto& [name, value] : run.env)
+      if (entry.starts_with(name + "=")) return true;
+    return false;
+  };
+  for (char** e = environ; *e; ++e)
+    if (!replaced(*e)) vars.emplace_back(*e);
+  for (const auto& [name, value] : run.env) vars.push_back(name + "=" + value);
+  if (run.command) vars.push_back("QUELVO_CMDLINE=" + *run.command);
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const std::string exe = run.program.string(), out = run.output.empty() ? "/dev/null" : run.output.string();
+  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+  for (const auto& a : run.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+      close(fd);
+    }
+    execve(exe.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  for (int waited_ms = 0;; waited_ms += 10) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (waited_ms >= run.timeout_s * 1000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    const timespec pause{0, 10'000'000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 }  // namespace test_host

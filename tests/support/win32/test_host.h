@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_host {
@@ -158,6 +159,167 @@ inline uint32_t ended_process_id() {
   ::CloseHandle(info.hThread);
   ::CloseHandle(info.hProcess);
   return info.dwProcessId;
+}
+
+// A program of the build run to its end (see the simulated machine's test_host.h): the command
+// text is the one CreateProcess passes, the environment a private block. The registry is the
+// real one for the child, so the test's own Software\Quelvo (of both roots) is lent to it for the
+// run and what the child left there comes back into the test's registry; the real keys get
+// their first state back.
+struct ProgramRun {
+  std::filesystem::path program;  // without ".exe"
+  std::vector<std::pair<std::string, std::string>> env;
+  std::optional<std::string> command;
+  std::vector<std::string> args;
+  std::filesystem::path output;
+  int timeout_s = 120;
+};
+
+namespace run_detail {
+
+inline std::wstring wide(const std::string& utf8) {
+  std::wstring out(utf8.size(), L'\0');
+  out.resize(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(),
+                                   static_cast<int>(out.size())));
+  return out;
+}
+
+// The roots as the system has them, whatever RegOverridePredefKey gave this process.
+inline HKEY real_root(bool machine) {
+  using NtOpenKeyFn = LONG(WINAPI*)(HANDLE*, ACCESS_MASK, void*);
+  using RtlOpenCurrentUserFn = LONG(WINAPI*)(ACCESS_MASK, HANDLE*);
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  HANDLE key = nullptr;
+  if (!machine) {
+    auto open_user = reinterpret_cast<RtlOpenCurrentUserFn>(
+        reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlOpenCurrentUser")));
+    if (!open_user || open_user(KEY_ALL_ACCESS, &key) != 0) throw std::runtime_error("no registry of the user");
+    return static_cast<HKEY>(key);
+  }
+  struct {
+    USHORT length, maximum;
+    PWSTR buffer;
+  } name{};
+  wchar_t text[] = L"\\Registry\\Machine";
+  name.buffer = text;
+  name.length = static_cast<USHORT>(wcslen(text) * sizeof(wchar_t));
+  name.maximum = name.length + sizeof(wchar_t);
+  struct {
+    ULONG length;
+    HANDLE root;
+    void* name;
+    ULONG attributes;
+    void* security;
+    void* quality;
+  } attributes{sizeof attributes, nullptr, &name, 0x40 /* OBJ_CASE_INSENSITIVE */, nullptr, nullptr};
+  auto open_key = reinterpret_cast<NtOpenKeyFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtOpenKey")));
+  if (!open_key || open_key(&key, KEY_ALL_ACCESS, &attributes) != 0) throw std::runtime_error("no registry of the machine");
+  return static_cast<HKEY>(key);
+}
+
+// Replaces to\Software\Quelvo with a copy of from\Software\Quelvo (none when from has none).
+inline void copy_quelvo_keys(HKEY from, HKEY to) {
+  ::RegDeleteTreeW(to, L"Software\\Quelvo");
+  ::RegDeleteKeyW(to, L"Software\\Quelvo");
+  HKEY source = nullptr;
+  if (::RegOpenKeyExW(from, L"Software\\Quelvo", 0, KEY_READ, &source) != ERROR_SUCCESS) return;
+  HKEY target = nullptr;
+  if (::RegCreateKeyExW(to, L"Software\\Quelvo", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target, nullptr) ==
+      ERROR_SUCCESS) {
+    ::RegCopyTreeW(source, nullptr, target);
+    ::RegCloseKey(target);
+  }
+  ::RegCloseKey(source);
+}
+
+// For as long as it lives, the real roots hold the test's Software\Quelvo; at the end the test's
+// roots get what the child made of it, and the real ones their first state.
+class LentRegistry {
+ public:
+  LentRegistry() {
+    static std::mt19937_64 draw{std::random_device{}()};
+    const std::wstring saved = L"Software\\QuelvoTests\\saved-" + std::to_wstring(draw());
+    for (int i = 0; i < 2; ++i) real_[i] = real_root(i == 0);
+    for (int i = 0; i < 2; ++i) {
+      if (::RegCreateKeyExW(real_[1], (saved + (i == 0 ? L"\\LM" : L"\\CU")).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &saved_[i], nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("no room to keep the registry");
+      copy_quelvo_keys(real_[i], saved_[i]);
+      copy_quelvo_keys(test_[i], real_[i]);
+    }
+    saved_name_ = saved;
+  }
+  ~LentRegistry() {
+    for (int i = 0; i < 2; ++i) {
+      copy_quelvo_keys(real_[i], test_[i]);
+      copy_quelvo_keys(saved_[i], real_[i]);
+      ::RegCloseKey(saved_[i]);
+    }
+    ::RegDeleteTreeW(real_[1], saved_name_.c_str());
+    ::RegDeleteKeyW(real_[1], saved_name_.c_str());
+    for (HKEY k : real_) ::RegCloseKey(k);
+  }
+  LentRegistry(const LentRegistry&) = delete;
+  LentRegistry& operator=(const LentRegistry&) = delete;
+
+ private:
+  HKEY test_[2] = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER};
+  HKEY real_[2] = {};
+  HKEY saved_[2] = {};
+  std::wstring saved_name_;
+};
+
+}  // namespace run_detail
+
+// The exit code, or -1 when the program did not end in time (it is then ended).
+inline int run_program(const ProgramRun& run) {
+  const std::wstring exe = std::filesystem::absolute(run.program).wstring() + L".exe";
+  std::wstring command = run.command ? run_detail::wide(*run.command) : L"\"" + exe + L"\"";
+  for (const auto& a : run.args) command += L" \"" + run_detail::wide(a) + L"\"";
+  // The test's environment less the names it replaces, then those.
+  std::wstring block;
+  wchar_t* own = ::GetEnvironmentStringsW();
+  for (const wchar_t* e = own; *e; e += wcslen(e) + 1) {
+    const std::wstring entry = e;
+    bool replaced = false;
+    for (const auto& [name, value] : run.env) {
+      const std::wstring prefix = run_detail::wide(name) + L"=";
+      replaced |= entry.size() >= prefix.size() &&
+                  ::CompareStringOrdinal(entry.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                                         static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
+    }
+    if (!replaced) block += entry + L'\0';
+  }
+  ::FreeEnvironmentStringsW(own);
+  for (const auto& [name, value] : run.env) block += run_detail::wide(name + "=" + value) + L'\0';
+  block += L'\0';
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = INVALID_HANDLE_VALUE;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (!run.output.empty()) {
+    out = ::CreateFileW(run.output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = out;
+  }
+  run_detail::LentRegistry lent;
+  PROCESS_INFORMATION info{};
+  const BOOL started = ::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, out != INVALID_HANDLE_VALUE,
+                                       CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup, &info);
+  if (out != INVALID_HANDLE_VALUE) ::CloseHandle(out);
+  if (!started) return -1;
+  ::CloseHandle(info.hThread);
+  DWORD code = static_cast<DWORD>(-1);
+  if (::WaitForSingleObject(info.hProcess, static_cast<DWORD>(run.timeout_s) * 1000) == WAIT_OBJECT_0)
+    ::GetExitCodeProcess(info.hProcess, &code);
+  else {
+    ::TerminateProcess(info.hProcess, code);
+    ::WaitForSingleObject(info.hProcess, INFINITE);
+  }
+  ::CloseHandle(info.hProcess);
+  return static_cast<int>(code);
 }
 
 }  // namespace test_host
