@@ -76,7 +76,7 @@ TEST_F(MachineTest, DriveFolderCanBeASymlink) {
   const fs::path elsewhere = root_ / "elsewhere";
   write(elsewhere / "Data" / "f.txt", "x");
   fs::create_directories(root_ / "drives");
-  fs::create_directory_symlink(elsewhere, root_ / "drives" / "d");
+  ASSERT_TRUE(test_host::make_link(elsewhere, root_ / "drives" / "d", true));
   use_machine_ini("[drives]\nC=3\nD=4\n");
   EXPECT_EQ(get_file_size("d:\\data\\F.TXT"), 1u);
   EXPECT_EQ(drive_type("D:\\"), 4);
