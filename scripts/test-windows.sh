@@ -32,6 +32,21 @@ export QUELVO_TEST_THROWAWAY=1
 #    Windows changes only the line it is asked to. Nor do they match é with É in names.
 #  - Wine lists a key's values sorted by name, Windows in the order they were made; and Wine's
 #    ANSI functions refuse a key name of 255 characters, which Windows takes.
+#  - Wine (8) makes no symbolic links: CreateSymbolicLink answers success and makes nothing, so
+#    the tests of links cannot set up theirs.
+#  - Wine reports the archive attribute on every file whatever SetFileAttributes was given
+#    (never FILE_ATTRIBUTE_NORMAL alone).
+#  - Wine keeps read-only as the Unix mode, which root (the tests' user) writes through:
+#    CopyFile and MoveFileEx replace a read-only file, which Windows refuses; and its
+#    SHFileOperation does not delete a read-only file for good, which Windows' does.
+#  - Wine matches find patterns against the 8.3 names it makes up for every long name
+#    ("*.txt" finds "x.txtx"; Windows does only where short names are kept), and takes "*."
+#    for "*".
+#  - Wine's CreateProcess quotes an unquoted program name with blanks in the command text the
+#    child receives; Windows hands over the text as given.
+#  - Wine's WinINet takes a reply without a status line as an HTTP/0.9 "200 OK" body, where
+#    Windows' fails it (ERROR_HTTP_INVALID_SERVER_RESPONSE); and it ends a chunked body cut
+#    before its last chunk as if it were whole.
 wine_differs=(
   Profile.WindowsCodePageOnDiskUtf8InTheProgram
   Profile.WritesChangeOnlyWhatTheyAreAskedTo
@@ -40,6 +55,23 @@ wine_differs=(
   Profile.DamagedFilesReadAsWellAsTheyCan
   Registry.ValuesKeepTheirType
   Registry.NamesAndDepthWindowsRefuses
+  Walk.LinksAreEntriesNeverEntered
+  Walk.TheFirstFolderThroughALinkOnlyWhenAsked
+  Walk.AFolderSwappedForALinkInBetweenIsNotEntered
+  Walk.StoredAttributesAndSizesOnDemand
+  Net.CompleteEndsAreToldFromCutOnes
+  Net.RefusedAddressesDoNotOpen
+  MachineTest.FindPatterns
+  MachineTest.FindWithAndWithoutSizes
+  MachineTest.LinksAreReportedAsLinksAndDeletedAsLinks
+  MachineTest.ReadOnlyRefusesPlainDeletionAndAttributesSurviveARestart
+  MachineTest.CopyKeepsModificationTimeAndAttributes
+  MachineTest.RecycleBinKeepsWhatIsNeededToRestore
+  ProcessTest.UnquotedNameWithBlanksIsFoundAsWindowsDoes
+  Containment.NoChangePassesThroughALinkInTheMiddleOfAPath
+  Containment.PlantedTemporaryNamesCannotRedirectAWrite
+  Containment.AWalkThatDeletesNeverListsThroughALink
+  Containment.AStagedCopyHasANewNameAndReplacesInOneStep
 )
 exclude=$(IFS='|'; echo "^(${wine_differs[*]})\$")
 # One test at a time: the tests of a Windows machine share its C: drive and registry.

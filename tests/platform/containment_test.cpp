@@ -1,10 +1,7 @@
 // Nothing outside the machine is ever written or deleted: every change refuses a link on
 // its way, temporaries cannot be planted, the bin stays the bin, and the drive that maps
 // the host's root is read-only unless machine.ini grants writes.
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <functional>
 
 #include "machine_fixture.h"
@@ -32,7 +29,8 @@ class Containment : public MachineTest {
   // The outside folder exactly as SetUp left it.
   void expect_outside_untouched(const std::string& what) {
     std::vector<std::string> names;
-    for (auto& e : fs::recursive_directory_iterator(outside_)) names.push_back(fs::relative(e.path(), outside_).string());
+    for (auto& e : fs::recursive_directory_iterator(outside_))
+      names.push_back(fs::relative(e.path(), outside_).generic_string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"od", "od/inner.txt", "victim.txt"})) << what;
     EXPECT_EQ(read(outside_ / "victim.txt"), "precious") << what;
@@ -68,10 +66,10 @@ std::vector<Change> changes_through(const std::string& via) {
 }
 
 TEST_F(Containment, NoChangePassesThroughALinkInTheMiddleOfAPath) {
-  fs::create_directory_symlink(outside_, drive('C') / "L2");
+  ASSERT_TRUE(test_host::make_link(outside_, drive('C') / "L2", true));
   fs::create_directories(drive('C') / "real");
   // A relative link that climbs out of the drive.
-  fs::create_directory_symlink(fs::path("../../../..") / outside_.filename(), drive('C') / "real" / "deeper");
+  ASSERT_TRUE(test_host::make_link(fs::path("../../../..") / outside_.filename(), drive('C') / "real" / "deeper", true));
   for (const char* via : {"C:\\L2", "C:\\l2", "C:\\real\\deeper"}) {
     for (const Change& c : changes_through(via)) {
       set_last_error(0);
@@ -89,6 +87,7 @@ TEST_F(Containment, NoChangePassesThroughALinkInTheMiddleOfAPath) {
 }
 
 TEST_F(Containment, TheHostRootDriveIsReadOnlyUnlessGranted) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the drive of the host's root is the simulated machine's";
   const std::string z = std::string(1, host_root_drive()) + ":" + [&] {
     std::string w;
     for (auto& part : outside_.relative_path()) w += "\\" + part.string();
@@ -116,6 +115,7 @@ TEST_F(Containment, TheHostRootDriveIsReadOnlyUnlessGranted) {
 // folder aside) and the folders all users share, as the Shell Folders values "Common ..."
 // name them; a folder beside them stays open.
 TEST_F(Containment, FoldersOfAllUsersRefuseAUserWhoIsNotAnAdministrator) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "a user who is not an administrator is the simulated machine's machine.ini";
   const std::string shared = "C:\\Documents and Settings\\All Users\\Bureau";
   use_machine_ini("[system]\nplatform=nt\nversion=6.0\nadmin=1\n[drives]\nC=3\n");
   RegKey key;
@@ -162,8 +162,9 @@ TEST_F(Containment, PlantedTemporaryNamesCannotRedirectAWrite) {
   const fs::path ini = drive('C') / "tavelo" / "tavelo.ini";
   write(ini, "[TAVELO]\r\nCompteur=1\r\n");
   // Links under every name an earlier scheme would have used.
-  for (const std::string& name : {"tavelo.ini.~" + std::to_string(getpid()), ".~copy" + std::to_string(getpid()) + ".x.txt"})
-    fs::create_symlink(outside_ / "victim.txt", drive('C') / "tavelo" / name);
+  const std::string pid = std::to_string(test_host::own_process_id());
+  for (const std::string& name : {"tavelo.ini.~" + pid, ".~copy" + pid + ".x.txt"})
+    ASSERT_TRUE(test_host::make_link(outside_ / "victim.txt", drive('C') / "tavelo" / name, false));
   ASSERT_TRUE(write_private_profile_string("TAVELO", "Compteur", "2", "C:\\tavelo\\tavelo.ini"));
   ASSERT_TRUE(copy_file("C:\\mine.txt", "C:\\tavelo\\x.txt", false));
   expect_outside_untouched("planted");
@@ -172,20 +173,19 @@ TEST_F(Containment, PlantedTemporaryNamesCannotRedirectAWrite) {
 
   // A settings file that is itself a link is replaced by a file; its target stays.
   fs::remove(ini);
-  fs::create_symlink(outside_ / "victim.txt", ini);
+  ASSERT_TRUE(test_host::make_link(outside_ / "victim.txt", ini, false));
   ASSERT_TRUE(write_private_profile_string("TAVELO", "Compteur", "3", "C:\\tavelo\\tavelo.ini"));
   EXPECT_FALSE(fs::is_symlink(ini));
   expect_outside_untouched("settings file a link");
 }
 
 TEST_F(Containment, StaleTemporariesOfDeadProcessesAreSweptAndNothingElse) {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "temporaries of the simulated machine's own stores: Windows' profile functions keep none";
+  const long child = test_host::ended_process_id();
   ASSERT_GT(child, 0);
-  waitpid(child, nullptr, 0);
   const fs::path folder = drive('C') / "tavelo";
   const std::string dead = ".~qv" + std::to_string(child) + "-0123456789abcdef";
-  const std::string alive = ".~qv" + std::to_string(getppid()) + "-0123456789abcdef";
+  const std::string alive = ".~qv" + std::to_string(test_host::running_process_id()) + "-0123456789abcdef";
   for (const std::string& name : {dead, alive, std::string(".~qvmine"), std::string("report.~123")})
     write(folder / name, "x");
   ASSERT_TRUE(write_private_profile_string("s", "k", "v", "C:\\tavelo\\t.ini"));
@@ -195,22 +195,24 @@ TEST_F(Containment, StaleTemporariesOfDeadProcessesAreSweptAndNothingElse) {
 }
 
 TEST_F(Containment, ALinkedRecycleBinOrIndexIsRefused) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the bin's folder and index are the simulated machine's: Windows' shell keeps its own";
   write(drive('C') / "a.tmp", "a");
   fs::remove_all(drive('C') / "RECYCLER");
-  fs::create_directory_symlink(outside_, drive('C') / "RECYCLER");
+  ASSERT_TRUE(test_host::make_link(outside_, drive('C') / "RECYCLER", true));
   EXPECT_EQ(shell_delete("C:\\a.tmp", true), static_cast<int>(kErrorAccessDenied));
   EXPECT_TRUE(fs::exists(drive('C') / "a.tmp"));
   expect_outside_untouched("linked bin");
 
   fs::remove(drive('C') / "RECYCLER");
   fs::create_directories(drive('C') / "RECYCLER");
-  fs::create_symlink(outside_ / "victim.txt", drive('C') / "RECYCLER" / "INFO.txt");
+  ASSERT_TRUE(test_host::make_link(outside_ / "victim.txt", drive('C') / "RECYCLER" / "INFO.txt", false));
   EXPECT_EQ(shell_delete("C:\\a.tmp", true), static_cast<int>(kErrorAccessDenied));
   EXPECT_TRUE(fs::exists(drive('C') / "a.tmp"));
   expect_outside_untouched("linked index");
 }
 
 TEST_F(Containment, BinnedFilesAreAlwaysIndexed) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the bin's folder and index are the simulated machine's: Windows' shell keeps its own";
   // A file a crash left in the bin without its line is indexed by the next deletion.
   write(drive('C') / "RECYCLER" / "Dc7.tmp", "orphan");
   write(drive('C') / "RECYCLER" / "notes.txt", "not the bin's own");
@@ -226,7 +228,7 @@ TEST_F(Containment, BinnedFilesAreAlwaysIndexed) {
 }
 
 TEST_F(Containment, AWalkThatDeletesNeverListsThroughALink) {
-  fs::create_directory_symlink(outside_, drive('C') / "L");
+  ASSERT_TRUE(test_host::make_link(outside_, drive('C') / "L", true));
   FindHandle reading = find_first("C:\\L\\*.*", false);
   EXPECT_TRUE(reading.valid());
   FindHandle deleting = find_first("C:\\L\\*.*", false, /*through_links=*/false);

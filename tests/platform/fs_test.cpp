@@ -1,7 +1,5 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "machine_fixture.h"
@@ -78,7 +76,7 @@ TEST_F(MachineTest, FindFailuresSetTheWindowsError) {
 TEST_F(MachineTest, FindWithAndWithoutSizes) {
   write(drive('C') / "d" / "f.bin", std::string(1234, 'x'));
   fs::create_directories(drive('C') / "d" / "sub");
-  fs::create_directory_symlink(drive('C') / "d" / "sub", drive('C') / "d" / "link");
+  ASSERT_TRUE(test_host::make_link(drive('C') / "d" / "sub", drive('C') / "d" / "link", true));
   ASSERT_TRUE(set_attributes("C:\\d\\f.bin", kAttrHidden | kAttrReadOnly));
   const auto full = find_all("C:\\d\\*", true);
   EXPECT_EQ(full.at("f.bin").size, 1234u);
@@ -96,6 +94,7 @@ TEST_F(MachineTest, FindWithAndWithoutSizes) {
 }
 
 TEST_F(MachineTest, NoMediaDriveCannotBeListed) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "a drive without media is the simulated machine's machine.ini";
   use_machine_ini("[drives]\nA=2,nomedia\nC=3\n");
   EXPECT_TRUE(fs::is_directory(drive('A')));
   EXPECT_EQ(drive_type("A:\\"), 2);
@@ -114,8 +113,8 @@ TEST_F(MachineTest, LinksAreReportedAsLinksAndDeletedAsLinks) {
   write(target / "keep.txt", "data");
   write(root_ / "precious.txt", "data");
   fs::create_directories(drive('C') / "d");
-  fs::create_directory_symlink(target, drive('C') / "d" / "dirlink");
-  fs::create_symlink(root_ / "precious.txt", drive('C') / "d" / "filelink");
+  ASSERT_TRUE(test_host::make_link(target, drive('C') / "d" / "dirlink", true));
+  ASSERT_TRUE(test_host::make_link(root_ / "precious.txt", drive('C') / "d" / "filelink", false));
   // As Windows reports them: a link to a folder is a directory and a reparse point.
   EXPECT_EQ(get_attributes("C:\\d\\dirlink"), kAttrReparsePoint | kAttrDirectory);
   EXPECT_EQ(get_attributes("C:\\d\\filelink"), kAttrReparsePoint);
@@ -127,7 +126,7 @@ TEST_F(MachineTest, LinksAreReportedAsLinksAndDeletedAsLinks) {
   EXPECT_EQ(read(root_ / "precious.txt"), "data");
 
   // Deleting a folder for good removes a link inside it, not what the link points to.
-  fs::create_directory_symlink(target, drive('C') / "d" / "again");
+  ASSERT_TRUE(test_host::make_link(target, drive('C') / "d" / "again", true));
   EXPECT_EQ(shell_delete("C:\\d", false), 0);
   EXPECT_FALSE(fs::exists(drive('C') / "d"));
   EXPECT_EQ(read(target / "keep.txt"), "data");
@@ -182,12 +181,13 @@ TEST_F(MachineTest, WriteTimeRoundTripsAsFiletime) {
   const uint64_t ft = (1167609600ULL + 11644473600ULL) * 10000000ULL + 1234500;
   ASSERT_TRUE(set_write_time("C:\\f", ft));
   EXPECT_EQ(get_write_time("C:\\f"), ft);
-  struct stat st;
-  ASSERT_EQ(stat((drive('C') / "f").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtim.tv_sec, 1167609600);
+  // The host's own clock of the file says the same.
+  const auto host_time = std::chrono::file_clock::to_sys(fs::last_write_time(drive('C') / "f"));
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(host_time.time_since_epoch()).count(), 1167609600);
 }
 
 TEST_F(MachineTest, MoveRenamesAndCrossesDrives) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "needs a second drive of the test's own: a real machine's drives are not ours";
   use_machine_ini("[drives]\nC=3\nD=3\n");
   write(drive('C') / "a" / "f.txt", "x");
   ASSERT_TRUE(set_attributes("C:\\a\\f.txt", kAttrHidden));
@@ -228,14 +228,18 @@ TEST_F(MachineTest, RecycleBinKeepsWhatIsNeededToRestore) {
   EXPECT_EQ(shell_delete("c:\\temp\\OLD.tmp", true), 0);
   EXPECT_EQ(shell_delete("C:\\Temp\\ro.tmp", true), 0);
   EXPECT_FALSE(fs::exists(drive('C') / "Temp" / "old.tmp"));
-  const auto items = recycle_bin_items('C');
-  ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0].original_path, "C:\\Temp\\old.tmp");
-  EXPECT_EQ(read(items[0].stored), "junk");
-  EXPECT_EQ(items[0].stored.extension(), ".tmp");
-  EXPECT_EQ(items[0].stored.parent_path(), drive('C') / "RECYCLER");
-  EXPECT_EQ(items[1].original_path, "C:\\Temp\\ro.tmp");
-  EXPECT_EQ(get_attributes("C:\\RECYCLER") & (kAttrHidden | kAttrSystem), kAttrHidden | kAttrSystem);
+  EXPECT_FALSE(fs::exists(drive('C') / "Temp" / "ro.tmp"));
+  // The Windows host lists no Recycle Bin: the shell keeps its own index of it.
+  if (test_host::kSimulatedMachine) {
+    const auto items = recycle_bin_items('C');
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].original_path, "C:\\Temp\\old.tmp");
+    EXPECT_EQ(read(items[0].stored), "junk");
+    EXPECT_EQ(items[0].stored.extension(), ".tmp");
+    EXPECT_EQ(items[0].stored.parent_path(), drive('C') / "RECYCLER");
+    EXPECT_EQ(items[1].original_path, "C:\\Temp\\ro.tmp");
+    EXPECT_EQ(get_attributes("C:\\RECYCLER") & (kAttrHidden | kAttrSystem), kAttrHidden | kAttrSystem);
+  }
   EXPECT_NE(shell_delete("C:\\Temp\\none.tmp", true), 0);
   // Permanent deletion takes read-only files too.
   write(drive('C') / "p.tmp", "x");
@@ -245,6 +249,7 @@ TEST_F(MachineTest, RecycleBinKeepsWhatIsNeededToRestore) {
 }
 
 TEST_F(MachineTest, RecycleFolderFollowsTheWindowsVersion) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the Windows version is the simulated machine's machine.ini";
   use_machine_ini("[system]\nversion=6.0\n[drives]\nC=3\n");
   write(drive('C') / "f.log", "x");
   EXPECT_EQ(shell_delete("C:\\f.log", true), 0);
@@ -254,6 +259,7 @@ TEST_F(MachineTest, RecycleFolderFollowsTheWindowsVersion) {
 }
 
 TEST_F(MachineTest, MoveToADriveOnAnotherFileSystemCopiesThenRemoves) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "mounts a drive of the test's own: a real machine's drives are not ours";
   std::unique_ptr<ScratchFolder> shm;
   try {
     shm = std::make_unique<ScratchFolder>("/dev/shm/quelvo-pf-XXXXXX");
@@ -262,7 +268,7 @@ TEST_F(MachineTest, MoveToADriveOnAnotherFileSystemCopiesThenRemoves) {
   }
   const fs::path other = shm->path();
   fs::create_directories(root_ / "drives");
-  fs::create_directory_symlink(other, root_ / "drives" / "e");
+  ASSERT_TRUE(test_host::make_link(other, root_ / "drives" / "e", true));
   use_machine_ini("[drives]\nC=3\nE=2\n");
   write(drive('C') / "dir" / "f.txt", "content");
   write(drive('C') / "dir" / "sub" / "g.txt", "more");
@@ -278,6 +284,7 @@ TEST_F(MachineTest, MoveToADriveOnAnotherFileSystemCopiesThenRemoves) {
 }
 
 TEST_F(MachineTest, DriveTypesAreKeptAsGivenAndAnythingElseIsUnknown) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "drive types are the simulated machine's machine.ini";
   use_machine_ini("[drives]\nC=3\nD=0\nE=5\nF=6\nG=7\nH=fixe\nI=33\nJ=4,nomedia\n");
   struct Case {
     const char* root;

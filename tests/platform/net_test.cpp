@@ -40,6 +40,12 @@ Fetched fetch(platform::NetSession& session, const std::string& url, size_t bloc
   return f;
 }
 
+// file:///tmp/a on Linux, file:///C:/a on Windows.
+std::string file_url(const fs::path& p) {
+  const std::string g = p.generic_string();
+  return "file://" + std::string(g.starts_with('/') ? "" : "/") + g;
+}
+
 std::string pattern(size_t size) {
   std::string s(size, '\0');
   for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
@@ -49,9 +55,7 @@ std::string pattern(size_t size) {
 class Net : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/quelvo-net-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    served_ = tmpl;
+    served_ = test_host::make_scratch_folder("/tmp/quelvo-net-XXXXXX");
   }
   void TearDown() override {
     http_.reset();
@@ -108,12 +112,12 @@ TEST_F(Net, RefusedAddressesDoNotOpen) {
   put("here.bin", "x");
   platform::NetSession session("test");
   for (const std::string& url : {http("/missing.bin"), ftp("/missing.bin"), std::string("ftp:///here.bin"),
-                                 "file://" + (served_ / "missing.bin").string(), http("/charabia"),
+                                 file_url(served_ / "missing.bin"), http("/charabia"),
                                  std::string("gopher://127.0.0.1/here.bin")})
     EXPECT_FALSE(fetch(session, url).opened) << url;
   // The same session goes on serving after refusals, the FTP connection reused.
   EXPECT_EQ(fetch(session, ftp("/here.bin")).body, "x");
-  EXPECT_EQ(fetch(session, "file://" + (served_ / "here.bin").string()).body, "x");
+  EXPECT_EQ(fetch(session, file_url(served_ / "here.bin")).body, "x");
 }
 
 // A reader slower than the network gets every byte in order, however small its blocks.
@@ -121,7 +125,7 @@ TEST_F(Net, SmallBlocksOfALargeFileArriveInOrder) {
   const std::string bytes = pattern(5 * 1024 * 1024 + 3);
   put("big.bin", bytes);
   platform::NetSession session("test");
-  for (const std::string& url : {http("/big.bin"), ftp("/big.bin"), "file://" + (served_ / "big.bin").string()}) {
+  for (const std::string& url : {http("/big.bin"), ftp("/big.bin"), file_url(served_ / "big.bin")}) {
     const Fetched f = fetch(session, url, 1000);
     EXPECT_TRUE(f.complete) << url;
     EXPECT_TRUE(f.body == bytes) << url << ": " << f.body.size() << " bytes";
@@ -150,9 +154,7 @@ TEST(ContentCheck, Sha256OfKnownTexts) {
 class Signatures : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/quelvo-sig-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = test_host::make_scratch_folder("/tmp/quelvo-sig-XXXXXX");
   }
   void TearDown() override {
     std::error_code ec;
@@ -184,6 +186,7 @@ TEST_F(Signatures, TheBuildKeyIsTheTestKey) {
 }
 
 TEST_F(Signatures, OnlyTheSignedBytesWithTheirTrustedCommentPass) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "signs with the host's minisign through a shell, which a Windows test has not";
   const std::string bytes = pattern(3000);
   const std::string sig = sign(bytes, "-t 'version 7'");
   EXPECT_TRUE(check(bytes, sig));

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include "machine_fixture.h"
 #include "platform/error.h"
 #include "platform/fs.h"
@@ -8,6 +6,7 @@ namespace fs = std::filesystem;
 using namespace platform;
 
 TEST_F(MachineTest, ResolvesWithoutRegardToCaseAndKeepsCaseOfNewNames) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "on Windows a path is its own host path: the file system matches the case";
   write(drive('C') / "Tavelo" / "Import" / "Clean.INI", "x");
   EXPECT_EQ(resolve_path("c:\\TAVELO\\import\\clean.ini"), drive('C') / "Tavelo" / "Import" / "Clean.INI");
   EXPECT_EQ(resolve_path("C:/tavelo/IMPORT/New File.txt"), drive('C') / "Tavelo" / "Import" / "New File.txt");
@@ -39,15 +38,17 @@ TEST_F(MachineTest, InvalidNamesAreNoHostPaths) {
   struct Case {
     const char* windows;
     uint32_t error;
+    bool machine_only = false;  // a path Windows itself takes: any drive letter, any share
   };
   const Case cases[] = {
       {"C:\\a<b", kErrorInvalidName},  {"C:\\a>b", kErrorInvalidName},   {"C:\\a|b", kErrorInvalidName},
       {"C:\\a\"b", kErrorInvalidName}, {"C:\\a?b", kErrorInvalidName},   {"C:\\a*b", kErrorInvalidName},
       {"C:\\*\\b", kErrorInvalidName}, {"C:\\a:b", kErrorInvalidName},   {"1:\\a", kErrorInvalidName},
-      {"Q:\\a", kErrorPathNotFound},   {"relative\\a", kErrorPathNotFound}, {"\\\\server\\share\\a", kErrorBadPathname},
-      {"//server/share", kErrorBadPathname},
+      {"Q:\\a", kErrorPathNotFound, true}, {"relative\\a", kErrorPathNotFound},
+      {"\\\\server\\share\\a", kErrorBadPathname, true}, {"//server/share", kErrorBadPathname, true},
   };
   for (const auto& c : cases) {
+    if (c.machine_only && !test_host::kSimulatedMachine) continue;
     set_last_error(0);
     EXPECT_FALSE(resolve_path(c.windows).has_value()) << c.windows;
     EXPECT_EQ(last_error(), c.error) << c.windows;
@@ -55,6 +56,7 @@ TEST_F(MachineTest, InvalidNamesAreNoHostPaths) {
 }
 
 TEST_F(MachineTest, HostRootDriveMapsTheHostsRoot) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the drive of the host's root is the simulated machine's";
   EXPECT_EQ(host_root_drive(), 'Z');
   EXPECT_EQ(resolve_path("z:\\USR\\bin"), fs::path("/usr/bin"));
   EXPECT_EQ(windows_path_of("/usr/bin/env"), "Z:\\usr\\bin\\env");
@@ -66,6 +68,7 @@ TEST_F(MachineTest, HostRootDriveMapsTheHostsRoot) {
 }
 
 TEST_F(MachineTest, HostRootDriveAvoidsTakenLetters) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the drive of the host's root is the simulated machine's";
   use_machine_ini("[drives]\nC=3\nZ=3\nY=5\n");
   EXPECT_EQ(host_root_drive(), 'X');
   EXPECT_EQ(windows_path_of(drive('Z') / "f"), "Z:\\f");
@@ -73,10 +76,11 @@ TEST_F(MachineTest, HostRootDriveAvoidsTakenLetters) {
 }
 
 TEST_F(MachineTest, DriveFolderCanBeASymlink) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "drive folders are the simulated machine's";
   const fs::path elsewhere = root_ / "elsewhere";
   write(elsewhere / "Data" / "f.txt", "x");
   fs::create_directories(root_ / "drives");
-  fs::create_directory_symlink(elsewhere, root_ / "drives" / "d");
+  ASSERT_TRUE(test_host::make_link(elsewhere, root_ / "drives" / "d", true));
   use_machine_ini("[drives]\nC=3\nD=4\n");
   EXPECT_EQ(get_file_size("d:\\data\\F.TXT"), 1u);
   EXPECT_EQ(drive_type("D:\\"), 4);

@@ -1,8 +1,5 @@
 #include "platform/process.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -46,13 +43,14 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
 }
 
 TEST(OwnCommandText, PrefersTheVariableAndRemovesIt) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "on Windows the command text is the system's own (GetCommandLine)";
   char a0[] = "prog", a1[] = "/U:c", a2[] = "x y";
   char* argv[] = {a0, a1, a2, nullptr};
-  unsetenv("QUELVO_CMDLINE");
+  test_host::unset_env("QUELVO_CMDLINE");
   EXPECT_EQ(own_command_text(3, argv), "/U:c x y");
-  setenv("QUELVO_CMDLINE", "\"c:\\a b.exe\"  /AUTO", 1);
+  test_host::set_env("QUELVO_CMDLINE", "\"c:\\a b.exe\"  /AUTO");
   EXPECT_EQ(own_command_text(3, argv), "\"c:\\a b.exe\"  /AUTO");
-  EXPECT_EQ(getenv("QUELVO_CMDLINE"), nullptr);
+  EXPECT_EQ(test_host::get_env("QUELVO_CMDLINE"), std::nullopt);
 }
 
 TEST(ErrorDescription, FrenchTexts) {
@@ -80,6 +78,9 @@ class ProcessTest : public MachineTest {
   }
   void TearDown() override {
     set_event_observer(nullptr);
+    // On Windows the echo was installed in the machine's own Program Files.
+    std::error_code ec;
+    if (!echo_installed_.empty()) fs::remove(echo_installed_, ec);
     MachineTest::TearDown();
   }
   std::vector<std::string> journal() {
@@ -93,7 +94,8 @@ class ProcessTest : public MachineTest {
   void install_echo() {
     const fs::path dst = drive('C') / "Program Files" / "Echo Tool.exe";
     fs::create_directories(dst.parent_path());
-    fs::copy_file(fs::path(QUELVO_BIN_DIR) / "platform_cmdline_echo", dst);
+    fs::copy_file(fs::path(QUELVO_BIN_DIR) / test_host::program_file("platform_cmdline_echo"), dst);
+    echo_installed_ = dst;
     fs::permissions(dst, fs::perms::owner_all, fs::perm_options::add);
   }
   static bool wait_for(const fs::path& p) {
@@ -101,16 +103,16 @@ class ProcessTest : public MachineTest {
     return fs::exists(p);
   }
   std::vector<Event> events_;
+  fs::path echo_installed_;
 };
 
 TEST_F(ProcessTest, HostProgramReceivesTheExactCommandText) {
   install_echo();
   const fs::path echo = root_ / "echo.txt";
-  setenv("QUELVO_TEST_ECHO", echo.c_str(), 1);
+  env().set("QUELVO_TEST_ECHO", echo.string());
   const std::string command = "\"C:\\program files\\echo tool\" \"c:\\new file.exe\"  \"a \\\"q\\\" b\" /x";
   ASSERT_TRUE(start_process(command));
   ASSERT_TRUE(wait_for(echo));
-  unsetenv("QUELVO_TEST_ECHO");
   EXPECT_EQ(read(echo), command + "\n" + machine_root().string() + "\nremoved\n");
   ASSERT_EQ(events_.size(), 1u);
   EXPECT_EQ(events_[0].kind, Event::Kind::Start);
@@ -124,14 +126,14 @@ TEST_F(ProcessTest, HostProgramReceivesTheExactCommandText) {
 TEST_F(ProcessTest, UnquotedNameWithBlanksIsFoundAsWindowsDoes) {
   install_echo();
   const fs::path echo = root_ / "echo2.txt";
-  setenv("QUELVO_TEST_ECHO", echo.c_str(), 1);
+  env().set("QUELVO_TEST_ECHO", echo.string());
   ASSERT_TRUE(start_process("C:\\Program Files\\Echo Tool.exe /AUTO"));
   ASSERT_TRUE(wait_for(echo));
-  unsetenv("QUELVO_TEST_ECHO");
   EXPECT_EQ(read(echo).substr(0, read(echo).find('\n')), "C:\\Program Files\\Echo Tool.exe /AUTO");
 }
 
 TEST_F(ProcessTest, PlaceholderIsRecordedButNotRun) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "placeholders of the outside tools are the simulated machine's: Windows runs its own";
   write(drive('C') / "WINDOWS" / "system32" / "cleanmgr.exe", "MZ placeholder");
   fs::permissions(drive('C') / "WINDOWS" / "system32" / "cleanmgr.exe", fs::perms::owner_all, fs::perm_options::add);
   EXPECT_TRUE(start_process("cleanmgr.exe /sagerun:1"));
@@ -151,6 +153,7 @@ TEST_F(ProcessTest, MissingProgramFails) {
 }
 
 TEST_F(ProcessTest, PagesAndWallpaperAreRecorded) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "on Windows the page would go to the desktop's browser and the wallpaper change";
   EXPECT_TRUE(open_page("http://www.quelvo.ch/aide.htm?a=\"1\""));
   EXPECT_TRUE(set_desktop_wallpaper("C:\\WINDOWS\\noël.bmp"));
   ASSERT_EQ(events_.size(), 2u);
@@ -162,18 +165,18 @@ TEST_F(ProcessTest, PagesAndWallpaperAreRecorded) {
 
 // With QUELVO_OPEN=xdg-open the page goes to the desktop's opener, found on the PATH.
 TEST_F(ProcessTest, PagesGoToTheDesktopWhenAsked) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "QUELVO_OPEN and xdg-open are the simulated machine's way to the desktop";
   const fs::path bin = root_ / "bin";
   fs::create_directories(bin);
   const fs::path got = root_ / "opened.txt";
   std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > '" << got.string() << ".part' && mv '"
                                   << got.string() << ".part' '" << got.string() << "'\n";
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
-  setenv("QUELVO_OPEN", "xdg-open", 1);
+  ScopedEnvironment opener;
+  opener.set("PATH", bin.string() + ":" + test_host::get_env("PATH").value_or(""));
+  opener.set("QUELVO_OPEN", "xdg-open");
   EXPECT_TRUE(open_page("http://www.quelvo.ch/aide.htm?a=1&b=2"));
-  unsetenv("QUELVO_OPEN");
-  setenv("PATH", path.c_str(), 1);
+  opener.restore();
   for (int i = 0; i < 200 && !fs::exists(got); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(read(got), "http://www.quelvo.ch/aide.htm?a=1&b=2");
 }
@@ -181,16 +184,11 @@ TEST_F(ProcessTest, PagesGoToTheDesktopWhenAsked) {
 TEST_F(ProcessTest, PreviousInstanceSeesAnotherProcessHoldingTheFlag) {
   // Another program run, not a fork: a fork shares this process's lock.
   auto in_child = [](const char* name) {
-    const std::string helper = std::string(QUELVO_BIN_DIR) + "/platform_cmdline_echo";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("QUELVO_TEST_INSTANCE", name, 1);
-      execl(helper.c_str(), helper.c_str(), static_cast<char*>(nullptr));
-      _exit(99);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WEXITSTATUS(status) == 1;
+    ScopedEnvironment instance;
+    instance.set("QUELVO_TEST_INSTANCE", name);
+    const int status = test_host::run_child(std::string(QUELVO_BIN_DIR) + "/platform_cmdline_echo", {});
+    EXPECT_TRUE(status == 0 || status == 1) << name << ": " << status;
+    return status == 1;
   };
   EXPECT_FALSE(in_child("tavelo"));  // nobody holds it; the child's lock ends with it
   EXPECT_FALSE(previous_instance("tavelo"));
@@ -200,15 +198,16 @@ TEST_F(ProcessTest, PreviousInstanceSeesAnotherProcessHoldingTheFlag) {
 }
 
 TEST_F(ProcessTest, ArgumentsAreWhatFollowsTheProgram) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "on Windows the command text is the system's own (GetCommandLine)";
   // This test program, installed under a folder name with a blank.
   const fs::path installed = drive('C') / "Program Files" / "Quelvo" / "clean.exe";
   fs::create_directories(installed.parent_path());
-  fs::create_symlink(fs::canonical("/proc/self/exe"), installed);
+  ASSERT_TRUE(test_host::make_link(fs::canonical("/proc/self/exe"), installed, false));
   // Installed where Windows could not start it: its path passes MAX_PATH.
-  const std::string far = "C:\\Program Files\\" + std::string(250, 'f') + "\\clean.exe";
+  const std::string distant = "C:\\Program Files\\" + std::string(250, 'f') + "\\clean.exe";
   const fs::path far_installed = drive('C') / "Program Files" / std::string(250, 'f') / "clean.exe";
   fs::create_directories(far_installed.parent_path());
-  fs::create_symlink(fs::canonical("/proc/self/exe"), far_installed);
+  ASSERT_TRUE(test_host::make_link(fs::canonical("/proc/self/exe"), far_installed, false));
   const std::string blanks(30000, ' ');
   struct Case {
     std::string command;
@@ -225,14 +224,14 @@ TEST_F(ProcessTest, ArgumentsAreWhatFollowsTheProgram) {
       {"c:\\absent\\clean.exe" + blanks + "\"c:\\new.exe\"", "\"c:\\new.exe\""},
       {"c:\\absent" + blanks + "x" + blanks + "y", "x" + blanks + "y"},
       {blanks + "\"c:\\a b.exe\"" + blanks + "/SYM", "/SYM"},
-      {far + " /AUTO", "Files\\" + std::string(250, 'f') + "\\clean.exe /AUTO"},
+      {distant + " /AUTO", "Files\\" + std::string(250, 'f') + "\\clean.exe /AUTO"},
   };
   char a0[] = "prog", a1[] = "x";
   char* argv[] = {a0, a1, nullptr};
   for (const auto& c : cases) {
-    setenv("QUELVO_CMDLINE", c.command.c_str(), 1);
+    test_host::set_env("QUELVO_CMDLINE", c.command);
     EXPECT_EQ(own_arguments(2, argv), c.arguments) << c.command.substr(0, 80);
-    EXPECT_EQ(getenv("QUELVO_CMDLINE"), nullptr);
+    EXPECT_EQ(test_host::get_env("QUELVO_CMDLINE"), std::nullopt);
   }
   EXPECT_EQ(own_arguments(2, argv), "x");  // started from a shell: its arguments as given
 }

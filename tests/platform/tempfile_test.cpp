@@ -12,11 +12,11 @@
 namespace fs = std::filesystem;
 
 TEST_F(MachineTest, StagedFilesSweepWhatADeadProcessLeftAndNothingElse) {
-  const uint32_t dead = test_host::ended_process_id();
-  ASSERT_NE(dead, 0u);
+  const long dead = test_host::ended_process_id();
+  ASSERT_GT(dead, 0);
   const fs::path folder = drive('C') / "tavelo";
   const std::string left = ".~qv" + std::to_string(dead) + "-0123456789abcdef";
-  const std::string ours = ".~qv" + std::to_string(test_host::this_process_id()) + "-0123456789abcdef";
+  const std::string ours = ".~qv" + std::to_string(test_host::own_process_id()) + "-0123456789abcdef";
   const std::string others[] = {ours, ".~qvmine", ".~qv12-0123", "report.~123"};
   write(folder / left, "x");
   for (const std::string& name : others) write(folder / name, "x");

@@ -85,6 +85,7 @@ TEST_F(Walk, VisitsInFindFirstOrderAndPacesEachEntry) {
 }
 
 TEST_F(Walk, ADriveRootHasNoDotsAndAnEmptyOneIsUnlisted) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "needs two drives of the test's own, one empty: a real machine's drives are not ours";
   write(drive('D') / "f.txt", "1");
   fs::create_directories(drive('E'));
   Journal d;
@@ -107,8 +108,8 @@ TEST_F(Walk, LinksAreEntriesNeverEntered) {
   const fs::path outside = root_ / "outside";
   write(outside / "secret.txt", "x");
   write(drive('C') / "T" / "x.txt", "1");
-  fs::create_directory_symlink(outside, drive('C') / "T" / "dirlink");
-  fs::create_symlink(outside / "secret.txt", drive('C') / "T" / "filelink");
+  ASSERT_TRUE(test_host::make_link(outside, drive('C') / "T" / "dirlink", true));
+  ASSERT_TRUE(test_host::make_link(outside / "secret.txt", drive('C') / "T" / "filelink", false));
   Journal j;
   walk_folder("C:\\T", j);
   EXPECT_EQ(j.links, (std::set<std::string>{"C:\\T\\dirlink", "C:\\T\\filelink"}));
@@ -122,7 +123,7 @@ TEST_F(Walk, LinksAreEntriesNeverEntered) {
 TEST_F(Walk, TheFirstFolderThroughALinkOnlyWhenAsked) {
   write(root_ / "outside" / "a.txt", "1");
   fs::create_directories(drive('C'));
-  fs::create_directory_symlink(root_ / "outside", drive('C') / "L");
+  ASSERT_TRUE(test_host::make_link(root_ / "outside", drive('C') / "L", true));
   Journal read;
   walk_folder("C:\\L", read, {.with_attributes = false, .through_links = true});
   EXPECT_NE(std::find(read.calls.begin(), read.calls.end(), "entry C:\\L\\a.txt"), read.calls.end());
@@ -141,7 +142,7 @@ TEST_F(Walk, AFolderSwappedForALinkInBetweenIsNotEntered) {
   j.on_descend = [&](const std::string&, const std::string& name) {
     if (name == "S") {
       fs::remove_all(drive('C') / "P" / "S");
-      fs::create_directory_symlink(outside, drive('C') / "P" / "S");
+      EXPECT_TRUE(test_host::make_link(outside, drive('C') / "P" / "S", true));
     }
     return true;
   };

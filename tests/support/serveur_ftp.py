@@ -1,24 +1,20 @@
 #!/usr/bin/python3
 """Loopback FTP server for the download tests: serves ROOT read-only to anonymous users in
 passive mode, on a free port that it prints on its first line. Stops by itself when its
-standard input closes (whoever started it is gone) or after --duree seconds. With
+standard input closes (whoever started it is gone) or after --duree seconds; with
+--port FILE and --tant-que FILE (a starter without pipes, a Windows program under Wine), the
+port goes into the first FILE and it stops once the second is gone. With
 --journal FILE, the path of every file sent whole (from ROOT, with a leading /) is
 appended to FILE, one per line."""
 import argparse
 import logging
 import os
-import sys
-import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
-
-def garde(duree):
-    """Ends the process when stdin closes or the time is up."""
-    threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-    threading.Timer(duree, lambda: os._exit(0)).start()
+from lanceur import annonce, garde
 
 
 def main():
@@ -26,6 +22,8 @@ def main():
     p.add_argument("racine")
     p.add_argument("--duree", type=float, default=900)
     p.add_argument("--journal")
+    p.add_argument("--port")
+    p.add_argument("--tant-que")
     a = p.parse_args()
     logging.basicConfig(level=logging.ERROR)
     auth = DummyAuthorizer()
@@ -42,8 +40,8 @@ def main():
 
         handler = Journalise
     server = FTPServer(("127.0.0.1", 0), handler)
-    print(server.socket.getsockname()[1], flush=True)
-    garde(a.duree)
+    annonce(server.socket.getsockname()[1], a.port)
+    garde(a.duree, a.tant_que)
     server.serve_forever(handle_exit=False)
 
 

@@ -6,12 +6,13 @@ it prints on its first line, and a few paths of its own:
   /morceaux-coupes/NAME  the same, closing before the last chunk;
   /agent           answers the request's User-Agent;
   /charabia...     answers bytes that are no HTTP at all.
-Stops by itself when its standard input closes or after --duree seconds."""
+Stops by itself when its standard input closes or after --duree seconds; with --port FILE and
+--tant-que FILE, the port goes into the first FILE and it stops once the second is gone."""
 import argparse
 import http.server
 import os
-import sys
-import threading
+
+from lanceur import annonce, garde
 
 
 class Gestion(http.server.SimpleHTTPRequestHandler):
@@ -78,12 +79,13 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("racine")
     p.add_argument("--duree", type=float, default=900)
+    p.add_argument("--port")
+    p.add_argument("--tant-que")
     a = p.parse_args()
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Gestion)
     server.racine = a.racine
-    print(server.server_address[1], flush=True)
-    threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-    threading.Timer(a.duree, lambda: os._exit(0)).start()
+    annonce(server.server_address[1], a.port)
+    garde(a.duree, a.tant_que)
     server.serve_forever()
 
 

@@ -8,7 +8,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +34,22 @@ inline std::optional<std::string> get_env(const std::string& name) {
 }
 inline void set_env(const std::string& name, const std::string& value) { setenv(name.c_str(), value.c_str(), 1); }
 inline void unset_env(const std::string& name) { unsetenv(name.c_str()); }
+
+// A library every process of this host loads (strlen in it), and names that load none.
+inline std::string system_library() { return "libc.so.6"; }
+inline std::vector<std::string> absent_libraries() {
+  return {"libquelvo-absent.so.1", "/nonexistent/libquelvo.so", "/etc/hostname"};
+}
+
+// A symbolic link at `link` to the folder or file `target`; false when none was made.
+inline bool make_link(const std::filesystem::path& target, const std::filesystem::path& link, bool folder) {
+  std::error_code ec;
+  if (folder)
+    std::filesystem::create_directory_symlink(target, link, ec);
+  else
+    std::filesystem::create_symlink(target, link, ec);
+  return !ec;
+}
 
 // The host folder behind a drive letter of the machine under test.
 inline std::filesystem::path drive_root(const std::filesystem::path& machine_root, char letter) {
@@ -65,6 +80,24 @@ inline Child start_child(const std::string& exe, const std::vector<std::string>&
   }
   return pid;
 }
+// A program of the build by its name ("platform_cmdline_echo") as a file of the build folder.
+inline std::string program_file(const std::string& name) { return name; }
+// A program of the build run to its end: its exit status, -1 when it did not run or exit.
+inline int run_child(const std::string& exe, const std::vector<std::string>& args) {
+  const pid_t pid = start_child(exe, args);
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+// Process ids: this one's, one that runs (this one's parent) and one that has just ended.
+inline long own_process_id() { return getpid(); }
+inline long running_process_id() { return getppid(); }
+inline long ended_process_id() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return child;
+}
 // Nothing while the child runs; its success once it has ended (and then it is forgotten).
 inline std::optional<bool> child_ended(Child& child) {
   int status = 0;
@@ -73,15 +106,6 @@ inline std::optional<bool> child_ended(Child& child) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 inline bool child_running(Child child) { return child > 0; }
-
-// This process's id, and the id of a process that has ended, as a crash leaves one.
-inline uint32_t this_process_id() { return static_cast<uint32_t>(getpid()); }
-inline uint32_t ended_process_id() {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  if (pid > 0) waitpid(pid, nullptr, 0);
-  return pid > 0 ? static_cast<uint32_t>(pid) : 0;
-}
 
 // A program of the build run to its end. `env` adds to (or replaces) the test's own variables;
 // `command` is the exact command text, program first, as Windows passes it (here it reaches the

@@ -41,6 +41,18 @@ inline std::optional<std::string> get_env(const std::string& name) {
 inline void set_env(const std::string& name, const std::string& value) { _putenv_s(name.c_str(), value.c_str()); }
 inline void unset_env(const std::string& name) { _putenv_s(name.c_str(), ""); }
 
+inline std::string system_library() { return "msvcrt.dll"; }
+inline std::vector<std::string> absent_libraries() {
+  return {"quelvo-absent.dll", "C:\\nonexistent\\quelvo.dll", "C:\\windows\\win.ini"};
+}
+
+// Whether the link is there is asked again: a host may answer yes and make none.
+inline bool make_link(const std::filesystem::path& target, const std::filesystem::path& link, bool folder) {
+  if (!::CreateSymbolicLinkW(link.c_str(), target.c_str(), folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0)) return false;
+  const DWORD a = ::GetFileAttributesW(link.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 inline std::filesystem::path drive_root(const std::filesystem::path& machine_root, char letter) {
   (void)machine_root;
   return std::filesystem::path(std::string{letter, ':', '\\'});
@@ -135,6 +147,30 @@ inline Child start_child(const std::string& exe, const std::vector<std::string>&
   ::CloseHandle(info.hThread);
   return info.hProcess;
 }
+inline std::string program_file(const std::string& name) { return name + ".exe"; }
+inline int run_child(const std::string& exe, const std::vector<std::string>& args) {
+  Child child = start_child(exe, args);
+  if (!child) return -1;
+  DWORD code = 0;
+  const bool ended = ::WaitForSingleObject(child, INFINITE) == WAIT_OBJECT_0 && ::GetExitCodeProcess(child, &code);
+  ::CloseHandle(child);
+  return ended ? static_cast<int>(code) : -1;
+}
+inline long own_process_id() { return static_cast<long>(::GetCurrentProcessId()); }
+inline long running_process_id() { return own_process_id(); }
+inline long ended_process_id() {
+  char command[] = "cmd.exe /c exit 0";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info))
+    return -1;
+  ::WaitForSingleObject(info.hProcess, INFINITE);
+  const long id = static_cast<long>(info.dwProcessId);
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
+  return id;
+}
 inline std::optional<bool> child_ended(Child& child) {
   if (!child || ::WaitForSingleObject(child, 0) != WAIT_OBJECT_0) return std::nullopt;
   DWORD code = 1;
@@ -144,22 +180,6 @@ inline std::optional<bool> child_ended(Child& child) {
   return code == 0;
 }
 inline bool child_running(Child child) { return child != nullptr; }
-
-// This process's id, and the id of a process that has ended, as a crash leaves one (no
-// handle to it stays open, so the id is free).
-inline uint32_t this_process_id() { return ::GetCurrentProcessId(); }
-inline uint32_t ended_process_id() {
-  char command[] = "cmd.exe /c exit";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  if (!::CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info))
-    return 0;
-  ::WaitForSingleObject(info.hProcess, INFINITE);
-  ::CloseHandle(info.hThread);
-  ::CloseHandle(info.hProcess);
-  return info.dwProcessId;
-}
 
 // A program of the build run to its end (see the simulated machine's test_host.h): the command
 // text is the one CreateProcess passes, the environment a private block. The registry is the
