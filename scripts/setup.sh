@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # compilers and build tools
   build-essential cmake g++ pkg-config g++-mingw-w64-x86-64
-  # the Windows build: its tests under Wine, libsodium cross-built from Debian's source
-  wine64 dpkg-dev autoconf automake libtool googletest
+  # the Windows build: its tests under Wine (wine brings the wine, wineboot and wineserver
+  # commands), libsodium cross-built from Debian's source
+  wine wine64 dpkg-dev autoconf automake libtool googletest
   # libraries; FLTK's CMake package names /usr/bin/fluid and fails without it
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libfltk1.3-dev fluid libfontconfig-dev
