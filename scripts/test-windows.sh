@@ -74,9 +74,11 @@ wine_differs=(
   Containment.AStagedCopyHasANewNameAndReplacesInOneStep
 )
 exclude=$(IFS='|'; echo "^(${wine_differs[*]})\$")
-# One test at a time: the tests of a Windows machine share its C: drive and registry.
+# One test at a time: the tests of a Windows machine share its C: drive and registry. Now and
+# then a Wine process ends at once without running (no output at all): a failed test runs once
+# more, and fails the run only if it fails again.
 status=0
-ctest --preset windows -j1 -E "$exclude" "$@" || status=$?
+ctest --preset windows -j1 --repeat until-pass:2 -E "$exclude" "$@" || status=$?
 if [ "$(trash_listing)" != "$trash_before" ]; then
   echo "FAILED: the run changed the user's Trash ($real_trash)" >&2
   status=1
