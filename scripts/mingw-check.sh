@@ -3,7 +3,8 @@
 # and forms/fltk/ (and the tests) compiles with the Windows cross compiler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cxx=x86_64-w64-mingw32-g++
+# The compiler of the Windows build (cmake/mingw-w64.cmake): its POSIX thread model has std::mutex.
+cxx=x86_64-w64-mingw32-g++-posix
 inc=$(mktemp -d)
 trap 'rm -rf "$inc"' EXIT
 # Header-only libraries of the host that the portable code may use.
