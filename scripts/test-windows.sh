@@ -17,11 +17,9 @@ trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 real_trash=${XDG_DATA_HOME:-$HOME/.local/share}/Trash
 trash_listing() { { find "$real_trash" 2>/dev/null || true; } | sort; }
 trash_before=$(trash_listing)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export HOME=$WINEPREFIX/home XDG_DATA_HOME=$WINEPREFIX/home/.local/share XDG_CONFIG_HOME=$WINEPREFIX/home/.config
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
-wineboot -i >/dev/null 2>&1
 . tests/support/wine.sh
+wine_keep_inside
+wineboot -i >/dev/null 2>&1
 wine_contain
 # The tests that run the cleaner clean the machine they run on: this prefix, made for the run.
 export QUELVO_TEST_THROWAWAY=1

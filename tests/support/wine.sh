@@ -12,11 +12,8 @@ wine_require() {
 # MS Sans Serif, Tahoma and Marlett where Wine's font list finds them. With a size such as
 # 1024x768, every window shows in one virtual desktop, framed and captioned by Wine itself.
 wine_prepare() {
-  export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-  # Nothing of Wine's leaves the prefix: no menu entries or file types in the user's desktop
-  # folders, no Recycle Bin in the user's XDG trash.
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  export XDG_DATA_HOME="$WINEPREFIX/xdg/data" XDG_CONFIG_HOME="$WINEPREFIX/xdg/config"
+  export WINEPREFIX="$work/prefix"
+  wine_keep_inside
   "$wine" wineboot -i >"$work/wineboot.out" 2>&1 || return 1
   wine_contain
   local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
@@ -29,6 +26,15 @@ wine_prepare() {
     "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Quelvo /d "$1" /f >/dev/null 2>&1 || return 1
   fi
   return 0
+}
+
+# Nothing of Wine's leaves $WINEPREFIX: no menu entries or file types in the user's desktop
+# folders (the menu builder is off), and the home and XDG folders, where Wine puts its Recycle
+# Bin, are the prefix's own.
+wine_keep_inside() {
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export HOME="$WINEPREFIX/home" XDG_DATA_HOME="$WINEPREFIX/home/.local/share" XDG_CONFIG_HOME="$WINEPREFIX/home/.config"
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 }
 
 # A new prefix links the user's folders (Desktop, Documents, ...) to the Unix home: they become
