@@ -15,11 +15,13 @@ xvfb_pid=""
 
 # Starts Xvfb on the first free display between $1 and $2 (no lock file, no socket) and
 # exports DISPLAY. Each test uses its own range, so that parallel runs never share a display.
+# -noreset: by default the server resets when its last client leaves, and a program started
+# during that reset cannot open the display; the tests start one program after another.
 xvfb_start() {
   local n
   for n in $(seq "$1" "$2"); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
       [ -e "/tmp/.X11-unix/X$n" ] && break

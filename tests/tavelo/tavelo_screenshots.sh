@@ -31,7 +31,12 @@ shoot() {
   local page=$1 name=$2 id=""
   "$prog" "$page" >"$work/out-$name.log" 2>&1 &
   app_pid=$!
-  id=$(wait_window "Tavelo - Utilitaire d'aide à l'entretien du pc") || fail "the window of $page did not appear"
+  id=$(wait_window "Tavelo - Utilitaire d'aide à l'entretien du pc") || {
+    kill -0 "$app_pid" 2>/dev/null && echo "the program still runs" || echo "the program ended"
+    for w in $(xdotool search --name . 2>/dev/null); do echo "window $w: $(xdotool getwindowname "$w")"; done
+    cat "$work/out-$name.log"
+    fail "the window of $page did not appear"
+  }
   sleep 0.7
   import -window "$id" "$shots/tavelo-$name.png" || fail "no screenshot $name"
   not_blank "$shots/tavelo-$name.png" || fail "screenshot $name is blank"
