@@ -16,15 +16,7 @@ windows=$root/build-win/bin/clean.exe
 . "$root/tests/support/wine.sh"
 xvfb_require
 wine_require
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  wine_stop
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+xvfb_scratch
 xvfb_start 231 260 || { echo "no display for Xvfb"; exit 1; }
 wine_prepare || { echo "no Wine prefix"; exit 1; }
 wineserver -p >/dev/null 2>&1  # kept until wine_stop
@@ -43,15 +35,15 @@ first_window() {
   local t0 t1
   t0=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
-  pid=$!
+  app_pid=$!
   until grep -q '"event":"show"' "$transcript" 2>/dev/null; do
-    kill -0 "$pid" 2>/dev/null || { echo "-1"; return; }
+    kill -0 "$app_pid" 2>/dev/null || { echo "-1"; return; }
     sleep 0.005
   done
   t1=$(date +%s%N)
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
+  kill "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
   echo $(((t1 - t0) / 1000000))
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

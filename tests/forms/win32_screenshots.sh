@@ -16,15 +16,7 @@ shift 2
 xvfb_require xdotool import convert compare
 wine_require
 mkdir -p "$shots"
-work=$(mktemp -d)
-demo_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  wine_stop
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+xvfb_scratch
 
 fail() {
   echo "FAIL: $*"
@@ -33,7 +25,7 @@ fail() {
   exit 1
 }
 
-xvfb_start 150 190 || fail "no display could be started"
+xvfb_start 150 190 reset || fail "no display could be started"
 wine_prepare 1024x768 || fail "no Wine prefix could be made"
 
 # Takes a screenshot of the desktop and checks that it is not one flat colour.
@@ -108,7 +100,7 @@ sy() { echo $(( ($1 + 7) / 15 + client_y )); }
 
 QUELVO_TRANSCRIPT="$(winpath "$work/transcript")" QUELVO_LAYOUT_CHECK="$(winpath "$work/layout")" \
   "$wine" "$demo" >"$work/demo.out" 2>&1 &
-demo_pid=$!
+app_pid=$!
 
 wait_shown "$work/transcript" Demo || fail "the window did not show"
 shoot main
@@ -158,13 +150,13 @@ sleep 0.7
 # "Fin" ends the program at once with code 3.
 xdotool mousemove "$(sx 2220)" "$(sy 3540)" click 1
 for _ in $(seq 100); do
-  kill -0 "$demo_pid" 2>/dev/null || break
+  kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$demo_pid" 2>/dev/null && fail "the program did not end"
-wait "$demo_pid"
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+wait "$app_pid"
 code=$?
-demo_pid=""
+app_pid=""
 [ "$code" -eq 3 ] || fail "exit status $code, expected 3"
 
 grep '"event":"msgbox"' "$work/transcript" | grep -q '"answer":"Yes"' || fail "no Yes answer recorded"
@@ -189,7 +181,7 @@ for program in "$@"; do
   rm -f "$work/transcript" "$work/layout"
   QUELVO_TRANSCRIPT="$(winpath "$work/transcript")" QUELVO_LAYOUT_CHECK="$(winpath "$work/layout")" \
     "$wine" "$program" >"$work/demo.out" 2>&1 &
-  demo_pid=$!
+  app_pid=$!
   # A first run asks for the update folder before the window shows: the screenshot of the
   # question, then "-" (no update folder) and Enter; message boxes (a machine without the
   # network has a few) are answered with Enter.
@@ -197,18 +189,18 @@ for program in "$@"; do
   for round in $(seq 8); do
     for _ in $(seq $((round == 1 ? 150 : 50))); do
       grep -q '"event":"show"' "$work/transcript" 2>/dev/null && { shown=1; break; }
-      kill -0 "$demo_pid" 2>/dev/null || break
+      kill -0 "$app_pid" 2>/dev/null || break
       sleep 0.1
     done
     [ -n "$shown" ] && break
-    kill -0 "$demo_pid" 2>/dev/null || break
+    kill -0 "$app_pid" 2>/dev/null || break
     shoot "$name-question$round"
     [ "$round" -eq 1 ] && key minus
     key Return
   done
   if [ -z "$shown" ]; then
     # A program started without what it needs says so in a message box and ends.
-    kill -0 "$demo_pid" 2>/dev/null && fail "$name showed no window"
+    kill -0 "$app_pid" 2>/dev/null && fail "$name showed no window"
     grep -q '"event":"msgbox"' "$work/transcript" 2>/dev/null || fail "$name ended without showing anything"
     echo "$name: a message box, then the end"
   else
@@ -216,10 +208,10 @@ for program in "$@"; do
     shoot "$name"
     check_layout "$work/layout" "$shots/$name-layout.txt"
   fi
-  kill "$demo_pid" 2>/dev/null
+  kill "$app_pid" 2>/dev/null
   wine_stop
-  wait "$demo_pid" 2>/dev/null
-  demo_pid=""
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
 done
 echo "screenshots kept in $shots"
 exit 0

@@ -8,13 +8,7 @@ set -u
 . "$(dirname "$0")/../support/wine.sh"
 xvfb_require
 wine_require
-work=$(mktemp -d)
-cleanup() {
-  wine_stop
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+xvfb_scratch
 xvfb_start 191 230 || { echo "FAIL: no display could be started"; exit 1; }
 wine_prepare || { echo "FAIL: no Wine prefix could be made"; exit 1; }
 "$wine" "$@"

@@ -1,6 +1,6 @@
 # Sourced by the tests that run programs of the Windows build under Wine, after xvfb.sh:
-# a fresh prefix in the caller's `work` folder with Windows' faces. The caller calls
-# wine_stop from its exit trap.
+# a fresh prefix in the caller's `work` folder with Windows' faces. xvfb_scratch's clean-up
+# calls wine_stop; a caller with its own exit trap calls it there.
 
 # Sets `wine`, or exits 77 (skipped) when Wine is missing.
 wine_require() {

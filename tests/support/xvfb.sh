@@ -1,7 +1,8 @@
 # Sourced by the screenshot tests: a private X display under Xvfb and the checks every run
-# shares. xvfb_scratch gives a scratch folder `work` that goes at exit with the display and
-# the program whose pid is in `app_pid`; a caller that keeps its own folder sets `work`
-# before calling xvfb_start, and calls xvfb_stop from its exit trap.
+# shares. xvfb_scratch gives a scratch folder `work` that goes at exit with the display, the
+# program whose pid is in `app_pid` and, when wine.sh is sourced, Wine's programs; a caller
+# that keeps its own folder sets `work` before calling xvfb_start, and calls xvfb_stop from its
+# exit trap.
 
 # Exits 77 (skipped) when one of the named tools is missing.
 xvfb_require() {
@@ -15,13 +16,16 @@ xvfb_pid=""
 
 # Starts Xvfb on the first free display between $1 and $2 (no lock file, no socket) and
 # exports DISPLAY. Each test uses its own range, so that parallel runs never share a display.
-# -noreset: by default the server resets when its last client leaves, and a program started
-# during that reset cannot open the display; the tests start one program after another.
+# The server is kept as it is when its last client leaves: a program started while it reset
+# could not open the display, and the tests start one program after another. With "reset" as
+# $3 it resets: under a kept server, keys no longer reach a Wine desktop started after another
+# one has gone.
 xvfb_start() {
-  local n
+  local n keep=-noreset
+  [ "${3:-}" = reset ] && keep=""
   for n in $(seq "$1" "$2"); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp ${keep:+"$keep"} >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
       [ -e "/tmp/.X11-unix/X$n" ] && break
@@ -48,6 +52,7 @@ xvfb_scratch() {
 }
 xvfb_cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  if declare -F wine_stop >/dev/null; then wine_stop; fi
   xvfb_stop
   rm -rf "$work"
 }
