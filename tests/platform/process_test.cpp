@@ -184,9 +184,10 @@ TEST_F(ProcessTest, PagesGoToTheDesktopWhenAsked) {
 TEST_F(ProcessTest, PreviousInstanceSeesAnotherProcessHoldingTheFlag) {
   // Another program run, not a fork: a fork shares this process's lock.
   auto in_child = [](const char* name) {
-    ScopedEnvironment instance;
-    instance.set("QUELVO_TEST_INSTANCE", name);
-    const int status = test_host::run_child(std::string(QUELVO_BIN_DIR) + "/platform_cmdline_echo", {});
+    test_host::ProgramRun run;
+    run.program = std::string(QUELVO_BIN_DIR) + "/platform_cmdline_echo";
+    run.env = {{"QUELVO_TEST_INSTANCE", name}};
+    const int status = test_host::run_program(run);
     EXPECT_TRUE(status == 0 || status == 1) << name << ": " << status;
     return status == 1;
   };

@@ -17,6 +17,8 @@
 
 #include <platform/machine.h>
 
+#include "program_run.h"
+
 namespace test_host {
 
 // The machine under test is the simulated one: its machine.ini, drive folders, stores.
@@ -82,13 +84,6 @@ inline Child start_child(const std::string& exe, const std::vector<std::string>&
 }
 // A program of the build by its name ("platform_cmdline_echo") as a file of the build folder.
 inline std::string program_file(const std::string& name) { return name; }
-// A program of the build run to its end: its exit status, -1 when it did not run or exit.
-inline int run_child(const std::string& exe, const std::vector<std::string>& args) {
-  const pid_t pid = start_child(exe, args);
-  int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 // Process ids: this one's, one that runs (this one's parent) and one that has just ended.
 inline long own_process_id() { return getpid(); }
 inline long running_process_id() { return getppid(); }
@@ -107,20 +102,7 @@ inline std::optional<bool> child_ended(Child& child) {
 }
 inline bool child_running(Child child) { return child > 0; }
 
-// A program of the build run to its end. `env` adds to (or replaces) the test's own variables;
-// `command` is the exact command text, program first, as Windows passes it (here it reaches the
-// program through QUELVO_CMDLINE; without it the program is started by its name alone);
-// `args` are further arguments as a shell passes them. Standard output and error go to
-// `output`, or nowhere.
-struct ProgramRun {
-  std::filesystem::path program;  // without ".exe"
-  std::vector<std::pair<std::string, std::string>> env;
-  std::optional<std::string> command;
-  std::vector<std::string> args;
-  std::filesystem::path output;
-  int timeout_s = 120;
-};
-// The exit code, or -1 when the program did not end in time (it is then killed).
+// A program of the build run to its end: the exit code, or -1 when the program did not end in time (it is then killed).
 inline int run_program(const ProgramRun& run) {
   // Everything the child needs is made before the fork.
   std::vector<std::string> vars;

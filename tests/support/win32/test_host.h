@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "program_run.h"
+
 namespace test_host {
 
 constexpr bool kSimulatedMachine = false;
@@ -148,14 +150,6 @@ inline Child start_child(const std::string& exe, const std::vector<std::string>&
   return info.hProcess;
 }
 inline std::string program_file(const std::string& name) { return name + ".exe"; }
-inline int run_child(const std::string& exe, const std::vector<std::string>& args) {
-  Child child = start_child(exe, args);
-  if (!child) return -1;
-  DWORD code = 0;
-  const bool ended = ::WaitForSingleObject(child, INFINITE) == WAIT_OBJECT_0 && ::GetExitCodeProcess(child, &code);
-  ::CloseHandle(child);
-  return ended ? static_cast<int>(code) : -1;
-}
 inline long own_process_id() { return static_cast<long>(::GetCurrentProcessId()); }
 inline long running_process_id() { return own_process_id(); }
 inline long ended_process_id() {
@@ -181,19 +175,10 @@ inline std::optional<bool> child_ended(Child& child) {
 }
 inline bool child_running(Child child) { return child != nullptr; }
 
-// A program of the build run to its end (see the simulated machine's test_host.h): the command
-// text is the one CreateProcess passes, the environment a private block. The registry is the
-// real one for the child, so the test's own Software\Quelvo (of both roots) is lent to it for the
-// run and what the child left there comes back into the test's registry; the real keys get
-// their first state back.
-struct ProgramRun {
-  std::filesystem::path program;  // without ".exe"
-  std::vector<std::pair<std::string, std::string>> env;
-  std::optional<std::string> command;
-  std::vector<std::string> args;
-  std::filesystem::path output;
-  int timeout_s = 120;
-};
+// A program of the build run to its end (ProgramRun): the command text is the one CreateProcess
+// passes, the environment a private block. The registry is the real one for the child, so the
+// test's own Software\Quelvo (of both roots) is lent to it for the run and what the child left
+// there comes back into the test's registry; the real keys get their first state back.
 
 namespace run_detail {
 
