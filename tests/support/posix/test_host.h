@@ -102,7 +102,8 @@ inline std::optional<bool> child_ended(Child& child) {
 }
 inline bool child_running(Child child) { return child > 0; }
 
-// A program of the build run to its end: the exit code, or -1 when the program did not end in time (it is then killed).
+// A program of the build run to its end: the exit code, or -1 when the program did not end in
+// time (it is then killed).
 inline int run_program(const ProgramRun& run) {
   // Everything the child needs is made before the fork.
   std::vector<std::string> vars;

@@ -175,11 +175,6 @@ inline std::optional<bool> child_ended(Child& child) {
 }
 inline bool child_running(Child child) { return child != nullptr; }
 
-// A program of the build run to its end (ProgramRun): the command text is the one CreateProcess
-// passes, the environment a private block. The registry is the real one for the child, so the
-// test's own Software\Quelvo (of both roots) is lent to it for the run and what the child left
-// there comes back into the test's registry; the real keys get their first state back.
-
 namespace run_detail {
 
 inline std::wstring wide(const std::string& utf8) {
@@ -276,7 +271,11 @@ class LentRegistry {
 
 }  // namespace run_detail
 
-// The exit code, or -1 when the program did not end in time (it is then ended).
+// A program of the build run to its end: the command text is the one CreateProcess passes, the
+// environment a private block. The registry is the real one for the child, so the test's own
+// Software\Quelvo (of both roots) is lent to it for the run and what the child left there comes
+// back into the test's registry; the real keys get their first state back. The exit code, or -1
+// when the program did not end in time (it is then ended).
 inline int run_program(const ProgramRun& run) {
   const std::wstring exe = std::filesystem::absolute(run.program).wstring() + L".exe";
   std::wstring command = run.command ? run_detail::wide(*run.command) : L"\"" + exe + L"\"";
