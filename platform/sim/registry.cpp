@@ -55,26 +55,6 @@ long modify(RegRoot root, Change change) {
 
 }  // namespace
 
-RegKey::RegKey(RegKey&& other) noexcept
-    : root_(other.root_), path_(std::move(other.path_)), access_(other.access_), open_(other.open_) {
-  other.open_ = false;
-}
-
-RegKey& RegKey::operator=(RegKey&& other) noexcept {
-  if (this != &other) {
-    root_ = other.root_;
-    path_ = std::move(other.path_);
-    access_ = other.access_;
-    open_ = other.open_;
-    other.open_ = false;
-  }
-  return *this;
-}
-
-RegKey::~RegKey() = default;
-
-void RegKey::close() { open_ = false; }
-
 // The stored value of an open key, read afresh from its hive; a Windows status.
 long RegKey::lookup(std::string_view value_name, detail::HiveValue& out) const {
   if (!open_) return kErrorInvalidHandle;

@@ -93,23 +93,6 @@ std::vector<std::string> subkeys_of(HKEY key) {
 
 }  // namespace
 
-RegKey::RegKey(RegKey&& other) noexcept { *this = std::move(other); }
-
-RegKey& RegKey::operator=(RegKey&& other) noexcept {
-  if (this != &other) {
-    root_ = other.root_;
-    path_ = std::move(other.path_);
-    access_ = other.access_;
-    open_ = other.open_;
-    other.open_ = false;
-  }
-  return *this;
-}
-
-RegKey::~RegKey() = default;
-
-void RegKey::close() { open_ = false; }
-
 long RegKey::query_info(std::string_view value_name, uint32_t& type, uint32_t& size) const {
   if (!open_) return kErrorInvalidHandle;
   win::UniqueKey key;
