@@ -245,6 +245,17 @@ std::optional<Site> open_host_site(const fs::path& path, uint32_t* error) {
   return open_site(detail::WindowsPath{host_root_drive(), {}, std::move(*parts)}, error);
 }
 
+bool append_line(int fd, std::string_view line) {
+  std::string bytes;
+  bytes.reserve(line.size() + 1);
+  struct stat st;
+  char last = '\n';
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+    bytes.push_back('\n');
+  bytes.append(line);
+  return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
 bool remove_tree(int folder, const std::string& name) {
   struct stat st;
   if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;

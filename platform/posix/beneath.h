@@ -102,6 +102,12 @@ std::optional<std::string> find_name(int folder, std::string_view name);
 // go as links. Read-only entries go too, as the shell removes them.
 bool remove_tree(int folder, const std::string& name);
 
+// Appends one line in a single write, so that processes never interleave one, to a file
+// opened for reading and appending. A writer killed within its write may leave only the
+// start of its line (a write can stop at a page's end); the line then begins with a line
+// break of its own, so that the cut line does not swallow it.
+bool append_line(int fd, std::string_view line);
+
 // A file created exclusively beside its target under a name no one can guess, then
 // either kept (renamed over the target in one step) or discarded. A run that finds
 // temporaries of a process that no longer exists removes them.

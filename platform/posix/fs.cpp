@@ -845,12 +845,10 @@ std::vector<detail::RecycleIndexLine> read_index(int bin) {
 
 // One line of the index, appended without following a link.
 bool append_index(int bin, const std::string& stored, const std::string& original) {
-  const host::UniqueFd fd(::openat(bin, kRecycleIndex, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+  const host::UniqueFd fd(::openat(bin, kRecycleIndex, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!fd.valid()) return false;
   const auto t = static_cast<uint64_t>(::time(nullptr));
-  const std::string line = detail::recycle_index_line(stored, original, (t + kEpochDifference) * 10000000ULL);
-  // One write: a crash leaves the whole line or none of it.
-  return ::write(fd.get(), line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  return host::append_line(fd.get(), detail::recycle_index_line(stored, original, (t + kEpochDifference) * 10000000ULL));
 }
 
 // The next running number of a bin, once per process: the index's length, after

@@ -14,12 +14,11 @@ void journal_append(const Event& event) {
     return;
   const std::string line = detail::journal_line(event) + "\n";
   const std::filesystem::path file = machine_root() / "journal.log";
-  const host::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+  const host::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
   // The journal is a record for people and tests, never a reason to refuse a start: a
   // line that cannot be written is dropped.
   if (!fd.valid()) return;
-  // One write per line so that several processes of the suite never interleave a line.
-  if (::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) return;
+  (void)host::append_line(fd.get(), line);
 }
 
 }  // namespace platform

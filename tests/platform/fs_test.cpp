@@ -248,6 +248,21 @@ TEST_F(MachineTest, RecycleBinKeepsWhatIsNeededToRestore) {
   EXPECT_FALSE(fs::exists(drive('C') / "p.tmp"));
 }
 
+// A deleter killed in the middle of writing its line leaves the index without its last
+// line break; the next deletion's line must still read as a line of its own.
+TEST_F(MachineTest, RecycleBinIndexCutByACrashStillIndexesTheNextFile) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the Windows shell keeps its own index of the bin";
+  write(drive('C') / "RECYCLER" / "Dc1.tmp", "first");
+  write(drive('C') / "RECYCLER" / "INFO.txt", "Dc1.tmp\tC:\\Temp\\a.tmp\t127000000000000000\r\nDc2.tmp\tC:\\Te");
+  write(drive('C') / "Temp" / "b.tmp", "second");
+  ASSERT_EQ(shell_delete("C:\\Temp\\b.tmp", true), 0);
+  const auto items = recycle_bin_items('C');
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].original_path, "C:\\Temp\\a.tmp");
+  EXPECT_EQ(items[1].original_path, "C:\\Temp\\b.tmp");
+  EXPECT_EQ(read(items[1].stored), "second");
+}
+
 TEST_F(MachineTest, RecycleFolderFollowsTheWindowsVersion) {
   if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the Windows version is the simulated machine's machine.ini";
   use_machine_ini("[system]\nversion=6.0\n[drives]\nC=3\n");

@@ -136,11 +136,14 @@ TEST_F(ProcessTest, PlaceholderIsRecordedButNotRun) {
   if (!test_host::kSimulatedMachine) GTEST_SKIP() << "placeholders of the outside tools are the simulated machine's: Windows runs its own";
   write(drive('C') / "WINDOWS" / "system32" / "cleanmgr.exe", "MZ placeholder");
   fs::permissions(drive('C') / "WINDOWS" / "system32" / "cleanmgr.exe", fs::perms::owner_all, fs::perm_options::add);
+  // A process killed while writing its line left only the start of it.
+  write(machine_root() / "journal.log", "{\"event\":\"open\",\"u");
   EXPECT_TRUE(start_process("cleanmgr.exe /sagerun:1"));
   EXPECT_TRUE(start_process("C:\\WINDOWS\\system32\\CLEANMGR"));
   ASSERT_EQ(events_.size(), 2u);
   EXPECT_FALSE(events_[0].run);
   EXPECT_EQ(journal(), (std::vector<std::string>{
+                           "{\"event\":\"open\",\"u",
                            "{\"event\":\"start\",\"command\":\"cleanmgr.exe /sagerun:1\",\"run\":false}",
                            "{\"event\":\"start\",\"command\":\"C:\\\\WINDOWS\\\\system32\\\\CLEANMGR\",\"run\":false}"}));
 }
