@@ -478,18 +478,9 @@ struct FindHandle::Impl {
   }
 };
 
-FindHandle::FindHandle(FindHandle&& other) noexcept : impl_(other.impl_) { other.impl_ = nullptr; }
-
-FindHandle& FindHandle::operator=(FindHandle&& other) noexcept {
-  if (this != &other) {
-    delete impl_;
-    impl_ = other.impl_;
-    other.impl_ = nullptr;
-  }
-  return *this;
-}
-
-FindHandle::~FindHandle() { delete impl_; }
+FindHandle::FindHandle(FindHandle&&) noexcept = default;
+FindHandle& FindHandle::operator=(FindHandle&&) noexcept = default;
+FindHandle::~FindHandle() = default;
 
 bool FindHandle::valid() const { return impl_ != nullptr; }
 
@@ -543,7 +534,7 @@ FindHandle find_first(std::string_view pattern, bool with_sizes, bool through_li
     return handle;
   }
   impl->has_pending = true;
-  handle.impl_ = impl.release();
+  handle.impl_ = std::move(impl);
   return handle;
 }
 

@@ -145,16 +145,9 @@ struct FindHandle::Impl {
   bool with_sizes = true;
 };
 
-FindHandle::FindHandle(FindHandle&& other) noexcept : impl_(other.impl_) { other.impl_ = nullptr; }
-FindHandle& FindHandle::operator=(FindHandle&& other) noexcept {
-  if (this != &other) {
-    delete impl_;
-    impl_ = other.impl_;
-    other.impl_ = nullptr;
-  }
-  return *this;
-}
-FindHandle::~FindHandle() { delete impl_; }
+FindHandle::FindHandle(FindHandle&&) noexcept = default;
+FindHandle& FindHandle::operator=(FindHandle&&) noexcept = default;
+FindHandle::~FindHandle() = default;
 bool FindHandle::valid() const { return impl_ != nullptr; }
 
 bool FindHandle::next(FindData& out) {
@@ -190,7 +183,7 @@ FindHandle find_first(std::string_view pattern, bool with_sizes, bool through_li
     return h;
   }
   impl->find.reset(f);
-  h.impl_ = impl.release();
+  h.impl_ = std::move(impl);
   return h;
 }
 

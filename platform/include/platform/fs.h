@@ -66,7 +66,7 @@ class FindHandle {
   struct Impl;
 
  private:
-  Impl* impl_ = nullptr;
+  std::unique_ptr<Impl> impl_;
   friend FindHandle find_first(std::string_view, bool, bool);
 };
 // Beneath a drive's root, nothing that writes, creates, renames, changes attributes or
