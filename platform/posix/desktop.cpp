@@ -8,8 +8,7 @@ namespace platform {
 
 bool set_desktop_wallpaper(std::string_view windows_path) {
   const Event e{Event::Kind::Wallpaper, std::string(windows_path), false, 0};
-  detail::notify_observer(e);
-  journal_append(e);
+  detail::record_event(e);
   return true;
 }
 

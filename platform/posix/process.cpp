@@ -162,16 +162,14 @@ bool start_process(std::string_view command) {
   }
   Event e{Event::Kind::Start, std::string(command), false, 0};
   e.run = host_executable(*program) && spawn_program(*program, command);
-  detail::notify_observer(e);
-  journal_append(e);
+  detail::record_event(e);
   set_last_error(kErrorSuccess);
   return true;
 }
 
 bool open_page(std::string_view url) {
   const Event e{Event::Kind::Open, std::string(url), false, 0};
-  detail::notify_observer(e);
-  journal_append(e);
+  detail::record_event(e);
   const char* how = std::getenv("QUELVO_OPEN");
   if (how && std::strcmp(how, "xdg-open") == 0) {
     // The desktop's own business from here: a page it cannot open is not the program's error.

@@ -27,6 +27,11 @@ bool notify_observer(const Event& event) {
   }
 }
 
+void record_event(const Event& event) {
+  (void)notify_observer(event);  // the start or page happens whatever the observer says
+  journal_append(event);
+}
+
 std::string json_escape(std::string_view text) {
   static const char hex[] = "0123456789abcdef";
   std::string out;

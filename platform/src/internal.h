@@ -48,6 +48,9 @@ std::string json_escape(std::string_view text);
 std::string journal_line(const Event& event);
 // Hands an event to the observer; true when the observer handled it.
 bool notify_observer(const Event& event);
+// What a user would have seen happen (a start, a page, the wallpaper): told to the observer
+// and written to the journal, whatever the observer answers.
+void record_event(const Event& event);
 
 // The suite's one scheme for temporary files beside their target: ".~qv<process>-<16 hex>".
 // The process that made one is in its name, so that a later run can take what a crash left.

@@ -9,8 +9,7 @@ namespace platform {
 
 bool set_desktop_wallpaper(std::string_view windows_path) {
   const Event e{Event::Kind::Wallpaper, std::string(windows_path), false, 0};
-  detail::notify_observer(e);
-  journal_append(e);
+  detail::record_event(e);
   std::string path = win::ansi(windows_path);
   return ::SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) ||
          win::fail_last();

@@ -26,16 +26,14 @@ bool start_process(std::string_view command) {
   // Not waited for: the handles go at once, the program runs on.
   const win::UniqueHandle process(info.hProcess), thread(info.hThread);
   Event e{Event::Kind::Start, std::string(command), true, 0};
-  detail::notify_observer(e);
-  journal_append(e);
+  detail::record_event(e);
   set_last_error(kErrorSuccess);
   return true;
 }
 
 bool open_page(std::string_view url) {
   const Event e{Event::Kind::Open, std::string(url), false, 0};
-  detail::notify_observer(e);
-  journal_append(e);
+  detail::record_event(e);
   // The desktop's own business from here: a page it cannot open is not the program's error.
   const auto result = reinterpret_cast<INT_PTR>(
       ::ShellExecuteA(nullptr, "open", ansi(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
