@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "mesure.h"
 #include "serveurs.h"
 
 extern char** environ;
@@ -27,6 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Horloge = std::chrono::steady_clock;
+using mesure::Ecrit;
+using mesure::Mediane;
 
 // Runs argv to its end, its output thrown away; its duration in seconds, or a negative number
 // when it failed.
@@ -45,16 +48,6 @@ double Duree(const std::vector<std::string>& arguments) {
   const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
   posix_spawn_file_actions_destroy(&sorties);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? duree : -1;
-}
-
-double Mediane(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-void Ecrit(const fs::path& p, const std::string& texte) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << texte;
 }
 
 // A path of the server as an address: blanks and bytes beyond ASCII percent-encoded.

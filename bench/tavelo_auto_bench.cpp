@@ -16,12 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "mesure.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Horloge = std::chrono::steady_clock;
+using mesure::Ecrit;
+using mesure::Mediane;
 
 // One whole run of `programme` with its argument; its duration in milliseconds.
 double Duree(const std::string& programme, const char* argument) {
@@ -46,16 +50,6 @@ double Duree(const std::string& programme, const char* argument) {
     std::exit(1);
   }
   return std::chrono::duration<double, std::milli>(fin - debut).count();
-}
-
-double Mediane(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-void Ecrit(const fs::path& p, const std::string& texte) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << texte;
 }
 
 }  // namespace

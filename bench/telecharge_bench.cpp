@@ -21,6 +21,7 @@
 #include <platform/fs.h>
 #include <platform/machine.h>
 
+#include "mesure.h"
 #include "serveurs.h"
 #include "transfer/httpftp.h"
 
@@ -91,11 +92,6 @@ Child download_in_child(const std::string& self, const std::string& url, const s
   return c;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,13 +148,13 @@ int main(int argc, char** argv) {
       fs::remove(downloads / "curl.bin");
       fs::remove(downloads / "curl.bin.minisig");
     }
-    const double a = median(ours), b = median(theirs);
+    const double a = mesure::Mediane(ours), b = mesure::Mediane(theirs);
     std::printf("100 MB over loopback FTP, median of %d runs\n", runs);
     std::printf("  Telecharge (4096-byte blocks, DoEvents each, signature, rename): %.3f s  %.0f MB/s\n", a, 100 / a);
     std::printf("  curl -o:                                                      %.3f s  %.0f MB/s\n", b, 100 / b);
-    std::printf("  curl -o, minisign -V, sync of the file:                       %.3f s\n", median(same_work));
+    std::printf("  curl -o, minisign -V, sync of the file:                       %.3f s\n", mesure::Mediane(same_work));
     std::printf("  ratio Telecharge / curl: %.2f (target 1.30 or less); to the same work by the tools: %.2f\n", a / b,
-                a / median(same_work));
+                a / mesure::Mediane(same_work));
 
     const Child small = download_in_child(self, ftp.base("ftp") + "/f10.bin", "C:\\dl\\f10.bin");
     const Child large = download_in_child(self, url, "C:\\dl\\f100.bin");
