@@ -9,18 +9,14 @@ cmake --build --preset windows -j2
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/quelvo-wine-XXXXXX)
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
-# Nothing of the run leaves the prefix. Wine writes where it is let: menu entries and file types
-# in the user's desktop folders, deletions to the Recycle Bin in the user's XDG Trash, and links
-# the user's folders on C: (Desktop, Documents...) to $HOME. The home and XDG folders go inside
-# the prefix, the user's folders become folders of it, and the real Trash is checked untouched
-# at the end.
+# Nothing of the run leaves the prefix (wine_new_prefix keeps Wine's writes in it); as Wine's
+# Recycle Bin would otherwise be the user's XDG Trash, the real Trash is checked untouched at
+# the end.
 real_trash=${XDG_DATA_HOME:-$HOME/.local/share}/Trash
 trash_listing() { { find "$real_trash" 2>/dev/null || true; } | sort; }
 trash_before=$(trash_listing)
 . tests/support/wine.sh
-wine_keep_inside
-wineboot -i >/dev/null 2>&1
-wine_contain
+wine_new_prefix || { echo "FAILED: no Wine prefix could be made" >&2; exit 1; }
 # The tests that run the cleaner clean the machine they run on: this prefix, made for the run.
 export QUELVO_TEST_THROWAWAY=1
 # Where Wine answers otherwise than Windows documents it, the test keeps Windows' answer (the

@@ -13,9 +13,7 @@ wine_require() {
 # 1024x768, every window shows in one virtual desktop, framed and captioned by Wine itself.
 wine_prepare() {
   export WINEPREFIX="$work/prefix"
-  wine_keep_inside
-  "$wine" wineboot -i >"$work/wineboot.out" 2>&1 || return 1
-  wine_contain
+  wine_new_prefix "$work/wineboot.out" || return 1
   local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
   mkdir -p "$fonts"
   for f in sserife.fon ms_sans_serif.ttf tahoma.ttf tahomabd.ttf marlett.ttf; do
@@ -28,18 +26,16 @@ wine_prepare() {
   return 0
 }
 
-# Nothing of Wine's leaves $WINEPREFIX: no menu entries or file types in the user's desktop
-# folders (the menu builder is off), and the home and XDG folders, where Wine puts its Recycle
-# Bin, are the prefix's own.
-wine_keep_inside() {
+# Makes the prefix $WINEPREFIX, wineboot's output going to $1 (or nowhere), so that nothing of
+# Wine's leaves it: no menu entries or file types in the user's desktop folders (the menu
+# builder is off); the home and XDG folders, where Wine puts its Recycle Bin, are the prefix's
+# own; and the user's folders on C: (Desktop, Documents, ...), which a new prefix links to the
+# Unix home, become folders of the prefix.
+wine_new_prefix() {
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export HOME="$WINEPREFIX/home" XDG_DATA_HOME="$WINEPREFIX/home/.local/share" XDG_CONFIG_HOME="$WINEPREFIX/home/.config"
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
-}
-
-# A new prefix links the user's folders (Desktop, Documents, ...) to the Unix home: they become
-# folders of the prefix, so that what a program puts there stays in it.
-wine_contain() {
+  "${wine:-wine}" wineboot -i >"${1:-/dev/null}" 2>&1 || return 1
   local link
   for link in "$WINEPREFIX"/drive_c/users/*/*; do
     [ -L "$link" ] || continue

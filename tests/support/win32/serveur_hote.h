@@ -19,8 +19,8 @@ class ServeurProcessus {
  public:
   // The launcher `script` serving `racine`, with `option` as one more argument when given.
   ServeurProcessus(const std::string& script, const std::filesystem::path& racine, const std::string& option)
-      : dossier_(dossier_neuf()) {
-    const std::filesystem::path garde = dossier_ / "garde", port = dossier_ / "port";
+      : dossier_{dossier_neuf()} {
+    const std::filesystem::path garde = dossier_.chemin / "garde", port = dossier_.chemin / "port";
     std::ofstream(garde) << "";
     std::string commande = "/usr/bin/python3 \"" + script + "\" \"" + chemin_unix(racine) + "\" \"--port=" +
                            chemin_unix(port) + "\" \"--tant-que=" + chemin_unix(garde) + "\"";
@@ -42,10 +42,6 @@ class ServeurProcessus {
       std::string ligne;
       if (std::getline(lu, ligne)) port_ = std::atoi(ligne.c_str());
     }
-  }
-  ~ServeurProcessus() {
-    std::error_code ec;  // without its file, the server ends within a moment
-    std::filesystem::remove_all(dossier_, ec);
   }
   ServeurProcessus(const ServeurProcessus&) = delete;
   ServeurProcessus& operator=(const ServeurProcessus&) = delete;
@@ -75,7 +71,15 @@ class ServeurProcessus {
     return out;
   }
 
-  std::filesystem::path dossier_;
+  // The server's folder goes with the object, or as soon as its constructor throws; without
+  // its file, the server ends within a moment.
+  struct Dossier {
+    std::filesystem::path chemin;
+    ~Dossier() {
+      std::error_code ec;
+      std::filesystem::remove_all(chemin, ec);
+    }
+  } dossier_;
   int port_ = 0;
 };
 
