@@ -482,8 +482,6 @@ FindHandle::FindHandle(FindHandle&&) noexcept = default;
 FindHandle& FindHandle::operator=(FindHandle&&) noexcept = default;
 FindHandle::~FindHandle() = default;
 
-bool FindHandle::valid() const { return impl_ != nullptr; }
-
 bool FindHandle::next(FindData& out) {
   if (!impl_) return fail(kErrorInvalidHandle);
   if (impl_->has_pending) {

@@ -148,7 +148,6 @@ struct FindHandle::Impl {
 FindHandle::FindHandle(FindHandle&&) noexcept = default;
 FindHandle& FindHandle::operator=(FindHandle&&) noexcept = default;
 FindHandle::~FindHandle() = default;
-bool FindHandle::valid() const { return impl_ != nullptr; }
 
 bool FindHandle::next(FindData& out) {
   if (!impl_) return fail(kErrorInvalidHandle);

@@ -60,7 +60,7 @@ class FindHandle {
   FindHandle(const FindHandle&) = delete;
   FindHandle& operator=(const FindHandle&) = delete;
   ~FindHandle();
-  bool valid() const;
+  bool valid() const { return impl_ != nullptr; }
   // Next matching entry; false at the end (last_error kErrorNoMoreFiles).
   bool next(FindData& out);
   struct Impl;
