@@ -38,7 +38,7 @@ constexpr long long kCheckEveryNs = 2'000'000;
 
 void timer_fired(void* data);
 
-class FltkRenderer final : public Renderer {
+class FltkRenderer final : public retained::Views<FltkRenderer, FormView, ControlView> {
  public:
   FltkRenderer() {
     clear_end();
@@ -47,9 +47,7 @@ class FltkRenderer final : public Renderer {
   }
 
   ~FltkRenderer() override {
-    for (auto& [form, view] : views_) detach(*view);
-    views_.clear();
-    graveyard_.clear();
+    detach_all();
     Fl::check();
   }
 
@@ -75,39 +73,6 @@ class FltkRenderer final : public Renderer {
   void form_hidden(Form& form) override {
     auto* fv = static_cast<FormView*>(form.renderer_data);
     if (fv && fv->window) fv->window->hide();
-  }
-
-  void form_unloaded(Form& form) override {
-    auto it = views_.find(&form);
-    if (it == views_.end()) return;
-    detach(*it->second);
-    // A widget of this window may be running its callback right now: the window goes
-    // once no handler is running.
-    graveyard_.push_back(std::move(it->second));
-    views_.erase(it);
-  }
-
-  void changed(Form& form, Control* control) override {
-    auto* fv = static_cast<FormView*>(form.renderer_data);
-    if (!fv) return;
-    dirty_ = true;
-    if (!control) {
-      fv->form_dirty = true;
-      return;
-    }
-    auto* cv = static_cast<ControlView*>(control->renderer_data);
-    if (!cv) {
-      fv->needs_build = true;
-      return;
-    }
-    if (control->kind() == Kind::Timer) {
-      arm_timer(*cv);
-      return;
-    }
-    if (!cv->dirty) {
-      cv->dirty = true;
-      fv->dirty.push_back(cv);
-    }
   }
 
   void do_events() override {
@@ -142,15 +107,7 @@ class FltkRenderer final : public Renderer {
   }
 
   void main_loop() override {
-    while (!Form::loaded_forms().empty()) {
-      sync();
-      if (callback_depth() == 0) graveyard_.clear();
-      if (!anything_can_happen()) break;
-      Fl::wait(0.25);
-      rethrow_end();
-    }
-    sync();
-    graveyard_.clear();
+    loop_until_unloaded([] { Fl::wait(0.25); });
   }
 
   DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
@@ -207,18 +164,12 @@ class FltkRenderer final : public Renderer {
   }
 
  private:
+  friend Views;
   int px(int twips) const { return twips_to_pixels(twips, dpi_); }
 
   bool toolkit_ready_ = false;
 
-  bool anything_can_happen() const {
-    for (auto& [form, fv] : views_) {
-      if (fv->window && fv->window->shown()) return true;
-      for (auto& cv : fv->views)
-        if (cv->timer_armed) return true;
-    }
-    return false;
-  }
+  static bool on_screen(const FormView& fv) { return fv.window && fv.window->shown(); }
 
   // Fonts, pictures and dialogs are set up when something is first drawn: a program that
   // ends before showing anything (a served week at log-on) never pays for them.
@@ -232,11 +183,7 @@ class FltkRenderer final : public Renderer {
 
   FormView& view_of(Form& form) {
     toolkit_ready();
-    auto it = views_.find(&form);
-    if (it != views_.end()) {
-      if (it->second->needs_build) build(*it->second);
-      return *it->second;
-    }
+    if (FormView* known = known_view(form)) return *known;
     auto fv = std::make_unique<FormView>();
     fv->form = &form;
     fv->dpi = dpi_;
@@ -245,28 +192,13 @@ class FltkRenderer final : public Renderer {
     fv->window->end();
     fv->window->resizable(nullptr);
     if (form.border_style() == BorderStyle::None) fv->window->border(0);
-    form.renderer_data = fv.get();
-    FormView& ref = *fv;
-    views_[&form] = std::move(fv);
-    build(ref);
-    return ref;
+    return adopt(form, std::move(fv));
   }
 
-  // Makes the widgets of controls that have none yet, and puts every widget in its container.
-  void build(FormView& fv) {
-    fv.needs_build = false;
+  // Makes the widgets of new controls and puts every widget in its container.
+  void make_widgets(FormView&, const std::vector<ControlView*>& fresh) {
     Fl_Group::current(nullptr);
-    std::vector<ControlView*> fresh;
-    for (auto& control : fv.form->controls()) {
-      if (control->renderer_data) continue;
-      auto cv = std::make_unique<ControlView>();
-      cv->control = control.get();
-      cv->form = &fv;
-      create_widget(*cv);
-      control->renderer_data = cv.get();
-      fresh.push_back(cv.get());
-      fv.views.push_back(std::move(cv));
-    }
+    for (ControlView* cv : fresh) create_widget(*cv);
     // Labels and images are drawn on their container's surface, under the windowed controls.
     for (int pass = 0; pass < 2; ++pass) {
       for (ControlView* cv : fresh) {
@@ -284,12 +216,6 @@ class FltkRenderer final : public Renderer {
         }
       }
     }
-    for (ControlView* cv : fresh) {
-      cv->dirty = true;
-      fv.dirty.push_back(cv);
-      if (cv->control->kind() == Kind::Timer) arm_timer(*cv);
-    }
-    dirty_ = true;
   }
 
   static bool is_light(Fl_Widget* w) { return dynamic_cast<LabelBox*>(w) != nullptr; }
@@ -374,18 +300,7 @@ class FltkRenderer final : public Renderer {
     fv.window->default_cursor(cursor_for(pointer));
   }
 
-  void sync() {
-    if (!dirty_) return;
-    dirty_ = false;
-    for (auto& [form, fv] : views_) {
-      if (fv->needs_build) build(*fv);
-      if (fv->form_dirty) sync_form(*fv);
-      // Handlers of a sync never run, but keep the list stable while walking it.
-      std::vector<ControlView*> dirty;
-      dirty.swap(fv->dirty);
-      for (ControlView* cv : dirty) sync_control(*cv);
-    }
-  }
+  void synced(FormView&, bool) {}
 
   void sync_form(FormView& fv) {
     fv.form_dirty = false;
@@ -595,9 +510,6 @@ class FltkRenderer final : public Renderer {
     }
   }
 
-  std::map<Form*, std::unique_ptr<FormView>> views_;
-  std::vector<std::unique_ptr<FormView>> graveyard_;
-  bool dirty_ = false;
   int dpi_ = 96;
   int screen_pointer_ = vbDefault;
   long long last_check_ns_ = 0;

@@ -4,42 +4,10 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
-#include <optional>
 
 #include "forms/runtime.h"
 
 namespace forms::fltk {
-
-namespace {
-std::optional<EndProgram> pending_end;
-int depth = 0;
-}  // namespace
-
-void guarded(const std::function<void()>& action) {
-  if (pending_end) return;
-  ++depth;
-  try {
-    action();
-  } catch (const EndProgram& end) {
-    pending_end = end;
-  } catch (...) {
-    // A handler's failure stays inside the handler, as the programs expect.
-  }
-  --depth;
-}
-
-int callback_depth() { return depth; }
-
-bool ending() { return pending_end.has_value(); }
-
-void rethrow_end() {
-  if (!pending_end) return;
-  EndProgram end = *pending_end;
-  pending_end.reset();
-  throw end;
-}
-
-void clear_end() { pending_end.reset(); }
 
 void Picture::load(const std::string& host_path) {
   if (host_path == path) return;

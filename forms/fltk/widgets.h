@@ -6,6 +6,7 @@
 #include "forms/fltk.h"
 #include "forms/form.h"
 #include "forms/list_mirror.h"
+#include "forms/retained.h"
 #include "forms/runtime.h"
 
 #include <FL/Fl.H>
@@ -36,17 +37,13 @@ namespace forms::fltk {
 
 struct FormView;
 
-// Runs a piece of model code from inside an FLTK callback: the program's End is kept for
-// the renderer to rethrow once FLTK has returned, anything else is swallowed.
-void guarded(const std::function<void()>& action);
-// Whether an End is waiting to be rethrown (input is then ignored).
-bool ending();
-// How many guarded actions are running (windows are deleted only when none is).
-int callback_depth();
-// Throws the End kept by guarded, if any (called where FLTK has returned to the renderer).
-void rethrow_end();
-// Forgets a kept End (a new run starts).
-void clear_end();
+// Model code runs from FLTK's callbacks through guarded; the End it kept is rethrown once
+// FLTK has returned to the renderer.
+using retained::callback_depth;
+using retained::clear_end;
+using retained::ending;
+using retained::guarded;
+using retained::rethrow_end;
 
 // A picture loaded from a host path, released with the view.
 struct Picture {

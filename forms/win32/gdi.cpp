@@ -1,15 +1,12 @@
-// Brushes, fonts and the kept End: the Win32 renderer's shared resources.
+// Brushes, fonts and the handlers' guard: the Win32 renderer's shared resources.
 #include "win32_internal.h"
 
 #include <map>
-#include <optional>
 #include <tuple>
 
 namespace forms::win32 {
 
 namespace {
-std::optional<EndProgram> pending_end;
-int depth = 0;
 std::map<COLORREF, HBRUSH> brushes;
 std::map<std::tuple<std::string, double, bool, bool, bool, int>, HFONT> fonts;
 
@@ -22,31 +19,9 @@ BOOL CALLBACK end_dialog(HWND hwnd, LPARAM) {
 }  // namespace
 
 void guarded(const std::function<void()>& action) {
-  if (pending_end) return;
-  ++depth;
-  try {
-    action();
-  } catch (const EndProgram& end) {
-    pending_end = end;
-    // A message or input box open under the handler must not keep the program waiting.
-    EnumThreadWindows(GetCurrentThreadId(), end_dialog, 0);
-  } catch (...) {
-    // A handler's failure stays inside the handler, as the programs expect.
-  }
-  --depth;
+  // A message or input box open under the handler must not keep the program waiting.
+  if (retained::guarded(action)) EnumThreadWindows(GetCurrentThreadId(), end_dialog, 0);
 }
-
-bool ending() { return pending_end.has_value(); }
-int callback_depth() { return depth; }
-
-void rethrow_end() {
-  if (!pending_end) return;
-  EndProgram end = *pending_end;
-  pending_end.reset();
-  throw end;
-}
-
-void clear_end() { pending_end.reset(); }
 
 COLORREF colour_ref(int32_t colour) {
   if (is_system_colour(colour)) return GetSysColor(system_colour_index(colour));

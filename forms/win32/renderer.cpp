@@ -128,7 +128,7 @@ std::string window_text(HWND hwnd) {
 class Win32Renderer;
 Win32Renderer* the_renderer = nullptr;
 
-class Win32Renderer final : public Renderer {
+class Win32Renderer final : public retained::Views<Win32Renderer, FormView, ControlView> {
  public:
   Win32Renderer() {
     clear_end();
@@ -156,9 +156,7 @@ class Win32Renderer final : public Renderer {
   }
 
   ~Win32Renderer() override {
-    for (auto& [form, view] : views_) detach(*view);
-    views_.clear();
-    graveyard_.clear();
+    detach_all();
     release_gdi();
     if (the_renderer == this) the_renderer = nullptr;
   }
@@ -179,39 +177,6 @@ class Win32Renderer final : public Renderer {
   void form_hidden(Form& form) override {
     auto* fv = static_cast<FormView*>(form.renderer_data);
     if (fv && fv->hwnd) ShowWindow(fv->hwnd, SW_HIDE);
-  }
-
-  void form_unloaded(Form& form) override {
-    auto it = views_.find(&form);
-    if (it == views_.end()) return;
-    detach(*it->second);
-    // A control of this window may be running its handler right now: the window goes once
-    // no handler is running.
-    graveyard_.push_back(std::move(it->second));
-    views_.erase(it);
-  }
-
-  void changed(Form& form, Control* control) override {
-    auto* fv = static_cast<FormView*>(form.renderer_data);
-    if (!fv) return;
-    dirty_ = true;
-    if (!control) {
-      fv->form_dirty = true;
-      return;
-    }
-    auto* cv = static_cast<ControlView*>(control->renderer_data);
-    if (!cv) {
-      fv->needs_build = true;
-      return;
-    }
-    if (control->kind() == Kind::Timer) {
-      arm_timer(*cv);
-      return;
-    }
-    if (!cv->dirty) {
-      cv->dirty = true;
-      fv->dirty.push_back(cv);
-    }
   }
 
   void do_events() override {
@@ -257,15 +222,7 @@ class Win32Renderer final : public Renderer {
   }
 
   void main_loop() override {
-    while (!Form::loaded_forms().empty()) {
-      sync();
-      if (callback_depth() == 0) graveyard_.clear();
-      if (!anything_can_happen()) break;
-      wait();
-      rethrow_end();
-    }
-    sync();
-    graveyard_.clear();
+    loop_until_unloaded([this] { wait(); });
   }
 
   DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
@@ -335,6 +292,7 @@ class Win32Renderer final : public Renderer {
   int dpi() const { return dpi_; }
 
  private:
+  friend Views;
   int px(int twips) const { return twips_to_pixels(twips, dpi_); }
 
   HWND owner() const {
@@ -345,14 +303,7 @@ class Win32Renderer final : public Renderer {
     return nullptr;
   }
 
-  bool anything_can_happen() const {
-    for (auto& [form, fv] : views_) {
-      if (fv->hwnd && IsWindowVisible(fv->hwnd)) return true;
-      for (auto& cv : fv->views)
-        if (cv->timer_armed) return true;
-    }
-    return false;
-  }
+  static bool on_screen(const FormView& fv) { return fv.hwnd && IsWindowVisible(fv.hwnd); }
 
   // Every pending message, then back to the program.
   void pump() {
@@ -375,11 +326,7 @@ class Win32Renderer final : public Renderer {
   }
 
   FormView& view_of(Form& form) {
-    auto it = views_.find(&form);
-    if (it != views_.end()) {
-      if (it->second->needs_build) build(*it->second);
-      return *it->second;
-    }
+    if (FormView* known = known_view(form)) return *known;
     auto fv = std::make_unique<FormView>();
     fv->form = &form;
     fv->style = form_style(form);
@@ -389,11 +336,7 @@ class Win32Renderer final : public Renderer {
     fv->tooltips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, fv->hwnd, nullptr,
                                    instance_, nullptr);
-    form.renderer_data = fv.get();
-    FormView& ref = *fv;
-    views_[&form] = std::move(fv);
-    build(ref);
-    return ref;
+    return adopt(form, std::move(fv));
   }
 
   static DWORD form_style(const Form& form) {
@@ -420,31 +363,13 @@ class Win32Renderer final : public Renderer {
     return WS_EX_CONTROLPARENT | (form.border_style() == BorderStyle::FixedDialog ? WS_EX_DLGMODALFRAME : 0);
   }
 
-  // Makes the windows of controls that have none yet, containers first so that their
-  // children find them.
-  void build(FormView& fv) {
-    fv.needs_build = false;
-    std::vector<ControlView*> fresh;
-    for (auto& control : fv.form->controls()) {
-      if (control->renderer_data) continue;
-      auto cv = std::make_unique<ControlView>();
-      cv->control = control.get();
-      cv->form = &fv;
-      control->renderer_data = cv.get();
-      fresh.push_back(cv.get());
-      fv.views.push_back(std::move(cv));
-    }
+  // Makes the windows of new controls, containers first so that their children find them.
+  void make_widgets(FormView&, const std::vector<ControlView*>& fresh) {
     for (int pass = 0; pass < 2; ++pass)
       for (ControlView* cv : fresh) {
         bool container = cv->control->kind() == Kind::Frame || cv->control->kind() == Kind::PictureBox;
         if (container == (pass == 0)) create_window(*cv);
       }
-    for (ControlView* cv : fresh) {
-      cv->dirty = true;
-      fv.dirty.push_back(cv);
-      if (cv->control->kind() == Kind::Timer) arm_timer(*cv);
-    }
-    dirty_ = true;
   }
 
   HWND parent_for(ControlView& cv) {
@@ -545,19 +470,8 @@ class Win32Renderer final : public Renderer {
     }
   }
 
-  void sync() {
-    if (!dirty_ || syncing_) return;
-    syncing_ = true;
-    dirty_ = false;
-    for (auto& [form, fv] : views_) {
-      if (fv->needs_build) build(*fv);
-      if (fv->form_dirty) sync_form(*fv);
-      std::vector<ControlView*> dirty;
-      dirty.swap(fv->dirty);
-      for (ControlView* cv : dirty) sync_control(*cv);
-      if (!dirty.empty() && IsWindowVisible(fv->hwnd)) layout_check(*fv);
-    }
-    syncing_ = false;
+  void synced(FormView& fv, bool controls_changed) {
+    if (controls_changed && IsWindowVisible(fv.hwnd)) layout_check(fv);
   }
 
   void sync_form(FormView& fv) {
@@ -743,10 +657,6 @@ class Win32Renderer final : public Renderer {
   }
 
   HINSTANCE instance_ = nullptr;
-  std::map<Form*, std::unique_ptr<FormView>> views_;
-  std::vector<std::unique_ptr<FormView>> graveyard_;
-  bool dirty_ = false;
-  bool syncing_ = false;
   int dpi_ = 96;
   int screen_pointer_ = vbDefault;
   ULONGLONG last_check_ms_ = 0;

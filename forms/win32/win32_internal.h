@@ -2,6 +2,7 @@
 // What the Win32 renderer's sources share. The model's headers come before <windows.h>.
 #include "forms/form.h"
 #include "forms/renderer.h"
+#include "forms/retained.h"
 #include "forms/runtime.h"
 #include "forms/win32.h"
 
@@ -18,14 +19,13 @@
 
 namespace forms::win32 {
 
-// Runs a piece of model code from inside a window procedure: an exception must not cross
-// Win32's frames, so the program's End is kept for the renderer to rethrow once the message
-// loop has returned to it, and anything else is swallowed.
+// Runs a piece of model code from inside a window procedure (retained::guarded); a message
+// or input box open under a handler that ends the program is closed.
 void guarded(const std::function<void()>& action);
-bool ending();
-int callback_depth();
-void rethrow_end();
-void clear_end();
+using retained::callback_depth;
+using retained::clear_end;
+using retained::ending;
+using retained::rethrow_end;
 
 // A colour of the model as GDI draws it.
 COLORREF colour_ref(int32_t colour);
