@@ -71,14 +71,9 @@ shoot answered
 
 # "Fin" ends the program at once with code 3.
 xdotool mousemove --window "$main" "$(px 2220)" "$(px 3540)" click 1
-for _ in $(seq 50); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-wait "$app_pid"
-code=$?
-app_pid=""
+code=0
+app_wait_end 5 || code=$?
+[ "$code" -ne 124 ] || fail "the program did not end"
 [ "$code" -eq 3 ] || fail "exit status $code, expected 3"
 
 grep '"event":"msgbox"' "$work/transcript" | grep -q '"answer":"Yes"' || fail "no Yes answer recorded"

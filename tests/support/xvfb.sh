@@ -72,6 +72,20 @@ wait_window() {
   return 1
 }
 
+# Waits up to $1 seconds for the program in app_pid to end; its exit status, or 124 when it
+# still runs.
+app_wait_end() {
+  for _ in $(seq $(($1 * 10))); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && return 124
+  local code=0
+  wait "$app_pid" || code=$?
+  app_pid=""
+  return $code
+}
+
 # Whether a screenshot shows something: not one flat colour. Prints its deviation.
 not_blank() {
   local sd
