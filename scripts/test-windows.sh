@@ -6,16 +6,16 @@ cd "$(dirname "$0")/.."
 bash scripts/build-win-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
+. tests/support/wine.sh
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/quelvo-wine-XXXXXX)
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+trap 'wine_stop; rm -rf "$WINEPREFIX"' EXIT
 # Nothing of the run leaves the prefix (wine_new_prefix keeps Wine's writes in it); as Wine's
 # Recycle Bin would otherwise be the user's XDG Trash, the real Trash is checked untouched at
 # the end.
 real_trash=${XDG_DATA_HOME:-$HOME/.local/share}/Trash
 trash_listing() { { find "$real_trash" 2>/dev/null || true; } | sort; }
 trash_before=$(trash_listing)
-. tests/support/wine.sh
 wine_new_prefix || { echo "FAILED: no Wine prefix could be made" >&2; exit 1; }
 # The tests that run the cleaner clean the machine they run on: this prefix, made for the run.
 export QUELVO_TEST_THROWAWAY=1
