@@ -6,8 +6,11 @@
 #
 #   OUT/download  the download server: programs, version records, first records,
 #                 background pictures, shortcuts, the year-end wallpaper, outside tools
-#   OUT/rescue    the rescue-tool server: tool1.exe .. tool5.exe
-#   OUT/product   the product file server: the three Spybot update packs
+#   OUT/rescue    the rescue-tool server: tool1.exe .. tool5.exe and their records
+#   OUT/product   the product file server: the three Spybot update packs and their records
+#
+# Every version record (the first records *.1st included) carries its program's sha256, and
+# every signature's trusted comment names its file.
 #
 # Any FTP or HTTP server serves the tree as it is; point the servers of the build (or of a
 # machine's machine.ini, section [servers]) at the three folders. The key must be the secret
@@ -76,7 +79,7 @@ for program in clean revampo tavelo; do
   chmod 755 "$download/$program.exe"
 done
 record "$download/clean.ini" CLEAN "$(joined CLEAN)" "$download/clean.exe"
-record "$download/clean.1st" CLEAN "$(joined CLEAN)"
+record "$download/clean.1st" CLEAN "$(joined CLEAN)" "$download/clean.exe"
 record "$download/revampo.ini" REVAMPO "$(joined REVAMPO)" "$download/revampo.exe"
 record "$download/tavelo.ini" TAVELO "$(joined TAVELO)" "$download/tavelo.exe"
 
@@ -91,9 +94,9 @@ tool cwshredder CWSHREDDER
 tool aawsepersonal AAWSEPERSONAL
 tool aawsepersonalse AAWSEPERSONAL
 tool spybots SPYBOTS
-record "$download/cwshredder.1st" CWSHREDDER 1
-record "$download/aawsepersonal.1st" AAWSEPERSONAL 1
-record "$download/spybots.1st" SPYBOTS 1
+record "$download/cwshredder.1st" CWSHREDDER 1 "$download/cwshredder.exe"
+record "$download/aawsepersonal.1st" AAWSEPERSONAL 1 "$download/aawsepersonal.exe"
+record "$download/spybots.1st" SPYBOTS 1 "$download/spybots.exe"
 cp "$download/spybots.1st" "$download/spybot.1st"  # the name the offer page's red line asks for
 
 # The window's background for 96-dpi screens and for the others (9120 x 5100 twips), and
@@ -114,14 +117,22 @@ crlf "[InternetShortcut]" "URL=file:///C:/tavelo/tavelo.exe" >"$download/tavelo.
 crlf "[InternetShortcut]" "URL=$help_site/v4/panne/Internet/Firewall_tavelo.htm" >"$download/Débloquez TAVELO.url"
 crlf "[InternetShortcut]" "URL=$download_site/tavelo.exe" >"$download/maj.url"
 
-# The rescue toolkit.
-for n in 1 2 3 4 5; do placeholder "tool$n" "$rescue/tool$n.exe"; done
-for pack in advcheck includes tools; do placeholder "spybotsd_$pack" "$product/spybotsd_$pack.exe"; done
+# The rescue toolkit: each program with its record, whose section is its name in capitals.
+rescue_tool() {
+  local folder=$1 name=$2
+  placeholder "$name" "$folder/$name.exe"
+  record "$folder/$name.ini" "$(echo "$name" | tr '[:lower:]' '[:upper:]')" 1 "$folder/$name.exe"
+}
+for n in 1 2 3 4 5; do rescue_tool "$rescue" "tool$n"; done
+for pack in advcheck includes tools; do rescue_tool "$product" "spybotsd_$pack"; done
 
-# Every file signed, each signature checked against the build's key.
+# Every file signed, each signature checked against the build's key. The trusted comment
+# names the file (a field "file:NAME"): the assistant refuses a signed file fetched under
+# another name, so a picture cannot pass for a record, nor one record for another.
 count=0
 while IFS= read -r -d '' file; do
-  minisign -S -s "$key" -m "$file" -t "$(basename "$file")" </dev/null >/dev/null 2>&1 || fail "cannot sign $file"
+  comment=$(printf 'timestamp:%s\tfile:%s' "$(date +%s)" "$(basename "$file")")
+  minisign -S -s "$key" -m "$file" -t "$comment" </dev/null >/dev/null 2>&1 || fail "cannot sign $file"
   minisign -V -q -P "$pubkey" -m "$file" >/dev/null 2>&1 || fail "the signature of $file does not hold"
   count=$((count + 1))
 done < <(find "$out" -type f ! -name '*.minisig' -print0)

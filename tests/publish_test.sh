@@ -18,13 +18,17 @@ download=(/l096.tav /l125.tav /spybots.1st /spybot.1st /aawsepersonal.1st /clean
   /cwshredder.exe /cwshredder.ini /clean.exe /clean.ini /revampo.ini /revampo.exe /tavelo.ini /tavelo.exe
   /tavelo.url "/Débloquez TAVELO.url" /maj.url /images/fond/noel.bmp /aawsepersonal.ini /aawsepersonal.exe
   /aawsepersonalse.ini /aawsepersonalse.exe /spybots.ini /spybots.exe)
-rescue=(/tool1.exe /tool2.exe /tool3.exe /tool4.exe /tool5.exe)
-product=(/spybotsd_advcheck.exe /spybotsd_includes.exe /spybotsd_tools.exe)
+rescue=(/tool1.exe /tool2.exe /tool3.exe /tool4.exe /tool5.exe /tool1.ini /tool2.ini /tool3.ini /tool4.ini /tool5.ini)
+product=(/spybotsd_advcheck.exe /spybotsd_includes.exe /spybotsd_tools.exe /spybotsd_advcheck.ini
+  /spybotsd_includes.ini /spybotsd_tools.ini)
 pub=$(sed -n 's/^QUELVO_MINISIGN_PUBKEY:[A-Z]*=//p' "$build/CMakeCache.txt")
+# Each signature holds and its trusted comment names the file, as the assistant requires.
 check() {
   local file=$1
   [ -f "$file" ] || fail "missing: $file"
   minisign -V -q -P "$pub" -m "$file" >/dev/null 2>&1 || fail "signature does not hold: $file"
+  sed -n 3p "$file.minisig" | tr '\t' '\n' | grep -qxF "file:$(basename "$file")" ||
+    fail "the signature of $file does not name it: $(sed -n 3p "$file.minisig")"
 }
 for p in "${download[@]}"; do check "$work/rel/download$p"; done
 for p in "${rescue[@]}"; do check "$work/rel/rescue$p"; done
@@ -42,8 +46,22 @@ for pair in clean:CLEAN revampo:REVAMPO tavelo:TAVELO; do
   version=$(sed -n "s/^QUELVO_VERSION_$section:[A-Z]*=//p" "$build/CMakeCache.txt" | tr -d .)
   grep -q "^version=$version"$'\r'"\$" "$rec" || fail "$name.ini does not hold version $version"
 done
-cmp -s "$work/rel/download/clean.1st" <(grep -v sha256 "$work/rel/download/clean.ini") ||
+cmp -s "$work/rel/download/clean.1st" "$work/rel/download/clean.ini" ||
   fail "a new installation would not start with the current clean record"
+
+# Every record names the sha256 of the program beside it (the first records that of the
+# program they stand for), so that no program is taken without one.
+for pair in download/cwshredder.1st:download/cwshredder.exe download/aawsepersonal.1st:download/aawsepersonal.exe \
+  download/spybots.1st:download/spybots.exe download/spybot.1st:download/spybots.exe \
+  download/cwshredder.ini:download/cwshredder.exe download/aawsepersonal.ini:download/aawsepersonal.exe \
+  download/aawsepersonalse.ini:download/aawsepersonalse.exe download/spybots.ini:download/spybots.exe \
+  rescue/tool1.ini:rescue/tool1.exe rescue/tool5.ini:rescue/tool5.exe \
+  product/spybotsd_tools.ini:product/spybotsd_tools.exe; do
+  rec="$work/rel/${pair%%:*}" program="$work/rel/${pair#*:}"
+  want=$(sha256sum "$program" | cut -d' ' -f1)
+  grep -q "^sha256=$want"$'\r'"\$" "$rec" || fail "${pair%%:*} does not name the sha256 of ${pair#*:}"
+done
+head -1 "$work/rel/rescue/tool3.ini" | tr -d '\r' | grep -qx "\[TOOL3\]" || fail "tool3.ini has no [TOOL3] section"
 
 # The window's pictures have the window's size at 96 and 120 dots per inch.
 for pair in l096.tav:608x340 l125.tav:760x425; do

@@ -52,7 +52,7 @@ uint32_t windows_error(int errno_value) {
     case ENOTEMPTY: return kErrorDirNotEmpty;
     case EISDIR: return kErrorAccessDenied;
     case ENAMETOOLONG: return kErrorInvalidName;
-    case ENOSPC: return 112;  // ERROR_DISK_FULL
+    case ENOSPC: return kErrorDiskFull;
     case EROFS: return 19;    // ERROR_WRITE_PROTECT
     case EBUSY: case ETXTBSY: return kErrorSharingViolation;
     default: return kErrorAccessDenied;  // ELOOP (a link on the way), EACCES, EPERM, EXDEV...

@@ -8,86 +8,32 @@
 #include "platform/fs.h"
 #include "platform/machine.h"
 #include "platform/text.h"
+#include "profile_text.h"
 #include "store_file.h"
 
 namespace platform {
 
 namespace {
 
-// Blanks as the profile functions skip them (0x1A is the old end-of-file mark).
-constexpr std::string_view kBlanks{" \t\r\n\v\f\x1A", 7};
+using detail::ProfileText;
+using Line = detail::ProfileLine;
+constexpr size_t kNone = detail::kNoLine;
 
-std::string_view trim_blanks(std::string_view s) { return trim_left(trim_right(s, kBlanks), kBlanks); }
-
-// The file's text and how it is stored: Windows reads and updates a UTF-16LE file
-// with its byte-order mark in place, and an ANSI one in the code page.
-struct ProfileText {
-  bool utf16 = false;
-  std::string text;  // UTF-8
-};
-
-constexpr std::string_view kUtf16Bom = "\xFF\xFE";
-
-ProfileText decode(std::string_view bytes) {
-  if (bytes.starts_with(kUtf16Bom)) return {true, utf8_of_utf16le(bytes.substr(kUtf16Bom.size()))};
-  return {false, from_ansi(bytes)};
+std::string_view trim_blanks(std::string_view s) { return detail::trim_profile_blanks(s); }
+ProfileText decode(std::string_view bytes) { return detail::decode_profile(bytes); }
+std::string encode(bool utf16, std::string_view text) { return detail::encode_profile(utf16, text); }
+std::vector<Line> parse(std::string_view text) { return detail::parse_profile(text); }
+size_t find_section(const std::vector<Line>& lines, std::string_view section, size_t from = 0) {
+  return detail::find_profile_section(lines, section, from);
 }
-
-std::string encode(bool utf16, std::string_view text) {
-  return utf16 ? std::string(kUtf16Bom) + utf16le_of(text) : to_ansi(text);
+size_t section_end(const std::vector<Line>& lines, size_t header) { return detail::profile_section_end(lines, header); }
+size_t find_key(const std::vector<Line>& lines, size_t header, std::string_view key) {
+  return detail::find_profile_key(lines, header, key);
 }
+std::string_view unquote(std::string_view v) { return detail::unquote_profile_value(v); }
 
 // A name or value as the ANSI profile functions pass it: what the code page lacks is '?'.
 std::string through_ansi(std::string_view utf8) { return from_ansi(to_ansi(utf8)); }
-
-// One line of the file as it is on disk (text and line end kept) and what it means.
-struct Line {
-  enum class Kind { Other, Section, Key };
-  std::string_view raw;   // including its line end
-  std::string_view end;   // CR LF, LF, CR, or nothing on the last line
-  Kind kind = Kind::Other;
-  std::string_view name;  // section or key name, blanks removed
-  std::string_view value;
-  bool has_value = false;
-};
-
-Line parse_line(std::string_view raw) {
-  Line line;
-  line.raw = raw;
-  std::string_view s = raw;
-  s = trim_left(s, kBlanks);
-  if (!s.empty() && s.front() == '[') {
-    const size_t close = s.rfind(']');
-    if (close != std::string_view::npos) {
-      line.kind = Line::Kind::Section;
-      line.name = trim_blanks(s.substr(1, close - 1));
-      return line;
-    }
-    // A header without its bracket reads as a key line, as Windows reads it.
-  }
-  s = trim_blanks(s);
-  if (s.empty()) return line;
-  line.kind = Line::Kind::Key;
-  const size_t eq = s.find('=');
-  if (eq == std::string_view::npos) {
-    line.name = s;
-  } else {
-    line.name = trim_blanks(s.substr(0, eq));
-    line.value = trim_blanks(s.substr(eq + 1));
-    line.has_value = true;
-  }
-  return line;
-}
-
-std::vector<Line> parse(std::string_view text) {
-  std::vector<Line> lines;
-  for (const TextLine& l : split_lines(text)) {
-    Line line = parse_line(std::string_view(l.text.data(), l.text.size() + l.end.size()));
-    line.end = l.end;
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The line end to give a new line written after line `i`: that of the nearest line at
 // or before it that has one, so that a file keeps its style; CR LF in a new file.
@@ -95,28 +41,6 @@ std::string_view line_end_at(const std::vector<Line>& lines, size_t i) {
   for (size_t k = std::min(i + 1, lines.size()); k > 0; --k)
     if (!lines[k - 1].end.empty()) return lines[k - 1].end;
   return "\r\n";
-}
-
-constexpr size_t kNone = static_cast<size_t>(-1);
-
-size_t find_section(const std::vector<Line>& lines, std::string_view section, size_t from = 0) {
-  for (size_t i = from; i < lines.size(); ++i)
-    if (lines[i].kind == Line::Kind::Section && ansi_iequals(lines[i].name, section)) return i;
-  return kNone;
-}
-
-// The line after the last one of the section that starts at `header`.
-size_t section_end(const std::vector<Line>& lines, size_t header) {
-  size_t i = header + 1;
-  while (i < lines.size() && lines[i].kind != Line::Kind::Section) ++i;
-  return i;
-}
-
-size_t find_key(const std::vector<Line>& lines, size_t header, std::string_view key) {
-  const size_t end = section_end(lines, header);
-  for (size_t i = header + 1; i < end; ++i)
-    if (lines[i].kind == Line::Kind::Key && ansi_iequals(lines[i].name, key)) return i;
-  return kNone;
 }
 
 // The file's Windows path; a bare file name lives in the Windows folder.
@@ -129,13 +53,6 @@ std::string profile_windows_path(std::string_view file) {
 std::optional<std::filesystem::path> profile_path(std::string_view file) {
   if (file.empty()) return std::nullopt;
   return resolve_path(profile_windows_path(file));
-}
-
-// One pair of enclosing quotes (both " or both ') goes, as the profile functions do.
-std::string_view unquote(std::string_view v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-    return v.substr(1, v.size() - 2);
-  return v;
 }
 
 }  // namespace

@@ -47,12 +47,14 @@ void ContentCheck::add(std::string_view bytes) {
   if (impl_->with_sha256) crypto_hash_sha256_update(&impl_->sha, p, bytes.size());
 }
 
-bool ContentCheck::signed_by(std::string_view minisig, std::string_view public_key) {
+bool ContentCheck::signed_by(std::string_view minisig, std::string_view file_name, std::string_view public_key) {
   impl_->finish();
   const std::optional<detail::MinisignKey> key = detail::parse_minisign_key(public_key);
   const std::optional<detail::MinisignSignature> sig = detail::parse_minisign_signature(minisig);
   // Only the prehashed form: the other signs the whole file, which would have to be kept.
   if (!impl_->ready || !key || !sig || !sig->prehashed || sig->key_id != key->key_id) return false;
+  // A genuine file under another name (a picture offered as a version record) is not the one asked for.
+  if (file_name.empty() || !detail::trusted_comment_names(sig->trusted_comment, file_name)) return false;
   if (crypto_sign_verify_detached(sig->signature.data(), impl_->blake_digest, sizeof impl_->blake_digest,
                                   key->public_key.data()) != 0)
     return false;

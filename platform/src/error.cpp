@@ -21,6 +21,8 @@ std::string error_description(uint32_t code) {
       return "Accès refusé.";
     case kErrorNotReady:
       return "Le périphérique n’est pas prêt.";
+    case kErrorDiskFull:
+      return "Espace insuffisant sur le disque.";
     case kErrorSharingViolation:
       return "Le processus ne peut pas accéder au fichier car ce fichier est utilisé par un autre processus.";
     case kErrorFileExists:

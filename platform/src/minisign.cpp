@@ -1,6 +1,8 @@
 #include "minisign.h"
 
 #include <cstring>
+
+#include "platform/text.h"
 #include <vector>
 
 namespace platform::detail {
@@ -100,6 +102,17 @@ std::optional<MinisignSignature> parse_minisign_signature(std::string_view text)
   out.trusted_comment = std::string(lines[2].substr(kTrusted.size()));
   take(out.global_signature, *global, 0);
   return out;
+}
+
+bool trusted_comment_names(std::string_view comment, std::string_view file_name) {
+  constexpr std::string_view kFile = "file:";
+  while (true) {
+    const size_t tab = comment.find('\t');
+    const std::string_view field = comment.substr(0, tab);
+    if (field.substr(0, kFile.size()) == kFile && ansi_iequals(field.substr(kFile.size()), file_name)) return true;
+    if (tab == std::string_view::npos) return false;
+    comment.remove_prefix(tab + 1);
+  }
 }
 
 }  // namespace platform::detail

@@ -29,4 +29,9 @@ struct MinisignSignature {
 // Nothing when the text is not a signature file (LF or CR LF line ends).
 std::optional<MinisignSignature> parse_minisign_signature(std::string_view text);
 
+// Whether a trusted comment names `file_name`: one of its tab-separated fields is
+// "file:NAME" (what minisign writes by default), NAME equal without regard to case, as
+// Windows compares file names.
+bool trusted_comment_names(std::string_view comment, std::string_view file_name);
+
 }  // namespace platform::detail

@@ -1,11 +1,13 @@
 // The help-site pages of QuelvoInternet and the second actions of Internet, per module code.
 #include "modules/aide.h"
 
+#include <optional>
 #include <string>
 
 #include <forms/forms.h>
 #include <platform/process.h>
 
+#include "modules/versions.h"
 #include "modules/versionwindows.h"
 #include "shell/etat.h"
 #include "transfer/httpftp.h"
@@ -83,10 +85,11 @@ void AdAwareSEDemarre(FMain& f, bool lecteurD) {
   if (FichierExiste(programme)) {
     Demarre(programme);
   } else {
-    // An installer already waiting is used as it is; a failed download is said by Telecharge
-    // and the start is tried all the same.
+    // An installer already waiting is used as it is; it is fetched against its record (which
+    // stays beside it), a failed download is said by the transfer and the start is tried all the same.
     if (!FichierExiste(kInstallateurSE))
-      (void)Telecharge(f, ServeurAdresse("download", "/aawsepersonalse.exe"), kInstallateurSE);
+      (void)ProgrammeTelecharge(f, {"download", "aawsepersonalse", std::string(kImportRep), "aawsepersonalse", "AAWSEPERSONAL"},
+                                std::nullopt);
     forms::DoEvents();
     Demarre(kInstallateurSE);
   }

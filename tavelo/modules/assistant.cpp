@@ -1,6 +1,7 @@
 // The assistant's own update on demand. What it fetches follows the rule of every tool: a
-// program first, its record only once the program came verified, so that the start-up
-// never hands over to a copy its record does not describe.
+// program is checked against the record that decided its download, and that record replaces
+// the local one only once the program came verified, so that the start-up never hands over
+// to a copy its record does not describe.
 #include "modules/assistant.h"
 
 #include <optional>
@@ -38,28 +39,22 @@ void Image(FMain& f, const char* nom, const char* texte) {
   forms::DoEvents();
 }
 
-// A program then its record; true when the program was replaced by a verified copy.
-bool ProgrammeRecupere(FMain& f, const char* nom, const char* textePrograme, const char* texteFiche) {
-  const std::string serveur = std::string("/") + nom;
-  const bool remplace =
-      Telecharge(f, ServeurAdresse("download", serveur + ".exe"), Import(std::string(nom) + ".exe"), textePrograme);
-  forms::DoEvents();
-  if (remplace) Recupere(f, serveur + ".ini", std::string(nom) + ".ini", texteFiche);
-  return remplace;
-}
+Programme DansImport(const char* nom) { return {"download", nom, std::string(kImportRep), nom}; }
 
-// The update installer: its record compared first, the program fetched when newer, and the
-// working copy refreshed from the update folder either way.
+// The update installer: its record compared first, the program fetched when newer against
+// that very record, and the working copy refreshed from the update folder either way.
 void InstallateurRafraichit(FMain& f) {
-  const std::string fiche = Import("revampo.ini");
+  constexpr std::string_view kTexteFiche = "Téléchargement 10 sur 10 (25 octets)";
+  const Programme revampo = DansImport("revampo");
+  const std::string fiche = revampo.FicheLocale();
   const std::optional<int16_t> locale =
       FichierExiste(fiche) ? VersionLue(IniLit("REVAMPO", "version", fiche)) : std::optional<int16_t>(1);
-  (void)Telecharge(f, ServeurAdresse("download", "/revampo.ini"), kFicheTemp, "Téléchargement 10 sur 10 (25 octets)");
-  const std::optional<int16_t> serveur = VersionLue(IniLit("REVAMPO", "version", kFicheTemp));
-  if (locale && serveur && *locale < *serveur &&
-      Telecharge(f, ServeurAdresse("download", "/revampo.exe"), Import("revampo.exe"),
-                 "Téléchargement 10 sur 10 (57'344 octets)"))
-    (void)Telecharge(f, ServeurAdresse("download", "/revampo.ini"), fiche, "Téléchargement 10 sur 10 (25 octets)");
+  const std::optional<Fiche> serveur = FicheTelecharge(f, ServeurAdresse("download", "/revampo.ini"), {kTexteFiche});
+  const std::optional<int16_t> version = serveur ? serveur->Version("REVAMPO") : std::nullopt;
+  if (locale && version && *locale < *version)
+    (void)ProgrammeTelecharge(f, revampo, serveur, {}, {"Téléchargement 10 sur 10 (57'344 octets)"});
+  else if (serveur && FicheAdmise(*serveur, "REVAMPO", fiche))
+    (void)FicheEcrit(*serveur, fiche);  // the server's record stands for the installer there is
   (void)RevampoRemplace();  // without a copy in the update folder, the installer there stays
 }
 
@@ -77,9 +72,8 @@ void RaccourcisRafraichit() {
 
 void AssistantMetAJour(FMain& f) {
   const CompteurAvance compteur("Dexec");
-  (void)Telecharge(f, ServeurAdresse("download", "/tavelo.ini"), kFicheTemp, "Vérification de la version",
-                   "Vérification terminée");
-  const std::optional<int16_t> serveur = VersionLue(IniLit("TAVELO", "version", kFicheTemp));
+  const std::optional<Fiche> fiche = FicheVerifie(f, "/tavelo.ini");
+  const std::optional<int16_t> serveur = fiche ? fiche->Version("TAVELO") : std::nullopt;
   EtatEcrit("LastExec", "OK");
   // A server record without a usable version never asks for an update.
   if (!serveur || VersionJointe() >= *serveur) {
@@ -92,9 +86,13 @@ void AssistantMetAJour(FMain& f) {
 
   Image(f, "l096.tav", "Téléchargement 1 sur 10 (49'4574 octets)");
   Image(f, "l125.tav", "Téléchargement 2 sur 10 (773'046 octets)");
+  // The new assistant is checked against the record just compared, never one fetched again.
   const bool nouveau =
-      ProgrammeRecupere(f, "tavelo", "Téléchargement 4 sur 10 (323'626 octets)", "Téléchargement 3 sur 10 (23 octets)");
-  (void)ProgrammeRecupere(f, "clean", "Téléchargement 6 sur 10 (155'648 octets)", "Téléchargement 5 sur 10 (23 octets)");
+      ProgrammeTelecharge(f, DansImport("tavelo"), fiche, {}, {"Téléchargement 4 sur 10 (323'626 octets)"});
+  forms::DoEvents();
+  (void)ProgrammeTelecharge(f, DansImport("clean"), std::nullopt, {"Téléchargement 5 sur 10 (23 octets)"},
+                            {"Téléchargement 6 sur 10 (155'648 octets)"});
+  forms::DoEvents();
   Recupere(f, "/tavelo.url", "tavelo.url", "Téléchargement 7 sur 10 (522 octets)");
   Recupere(f, "/Débloquez TAVELO.url", "Débloquez TAVELO.url", "Téléchargement 8 sur 10 (305 octets)");
   Recupere(f, "/maj.url", "Mettre à jour Tavelo.url", "Téléchargement 9 sur 10 (1524 octets)");

@@ -2,12 +2,17 @@
 // once done; the pauses let the user follow.
 #include "modules/installation.h"
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 #include <forms/forms.h>
 #include <platform/fs.h>
+#include <platform/text.h>
 #include <platform/winpath.h>
 
+#include "modules/versions.h"
 #include "shell/etat.h"
 #include "shell/raccourcis.h"
 #include "transfer/httpftp.h"
@@ -18,31 +23,36 @@ namespace {
 
 constexpr std::string_view kMarqueurPrepare = "C:\\tavelo\\import\\tavelo.set";
 
+// One download of the installation. `section` ties a version record to its program: a
+// record (".1st", ".ini") is kept under it, and a program (".exe") is checked against the
+// record kept under it, fetched earlier in the same installation.
 struct Telechargement {
   const char* serveur;
   const char* local;
   const char* texte;
+  const char* section = nullptr;
 };
 
 // Downloads 1 to 8: skipped when the update folder was staged beforehand.
 constexpr Telechargement kOutils[] = {
     {"/l096.tav", "C:\\tavelo\\l096.tav", "Téléchargement 1 sur 13 (49'4574 octets)"},
     {"/l125.tav", "C:\\tavelo\\l125.tav", "Téléchargement 2 sur 13 (773'046 octets)"},
-    {"/spybots.1st", "C:\\tavelo\\import\\spybots.ini", "Téléchargement 3 sur 13 (23 octets)"},
-    {"/aawsepersonal.1st", "C:\\tavelo\\import\\aawsepersonal.ini", "Téléchargement 4 sur 13 (30 octets)"},
-    {"/clean.1st", "C:\\tavelo\\import\\clean.ini", "Téléchargement 5 sur 13 (23 octets)"},
-    {"/cwshredder.1st", "C:\\tavelo\\import\\cwshredder.ini", "Téléchargement 6 sur 13 (23 octets)"},
-    {"/cwshredder.exe", "C:\\tavelo\\import\\cwshredder.exe", "Téléchargement 7 sur 13 (532480 octets)"},
-    {"/clean.exe", "C:\\tavelo\\import\\clean.exe", "Téléchargement 8 sur 13 (147'546 octets)"},
+    {"/spybots.1st", "C:\\tavelo\\import\\spybots.ini", "Téléchargement 3 sur 13 (23 octets)", "SPYBOTS"},
+    {"/aawsepersonal.1st", "C:\\tavelo\\import\\aawsepersonal.ini", "Téléchargement 4 sur 13 (30 octets)",
+     "AAWSEPERSONAL"},
+    {"/clean.1st", "C:\\tavelo\\import\\clean.ini", "Téléchargement 5 sur 13 (23 octets)", "CLEAN"},
+    {"/cwshredder.1st", "C:\\tavelo\\import\\cwshredder.ini", "Téléchargement 6 sur 13 (23 octets)", "CWSHREDDER"},
+    {"/cwshredder.exe", "C:\\tavelo\\import\\cwshredder.exe", "Téléchargement 7 sur 13 (532480 octets)", "CWSHREDDER"},
+    {"/clean.exe", "C:\\tavelo\\import\\clean.exe", "Téléchargement 8 sur 13 (147'546 octets)", "CLEAN"},
 };
 constexpr Telechargement kInstallateur[] = {
-    {"/revampo.ini", "C:\\tavelo\\import\\revampo.ini", "Téléchargement 9 sur 13 (24 octets)"},
-    {"/revampo.exe", "C:\\tavelo\\import\\revampo.exe", "Téléchargement 10 sur 13 (49'152 octets)"},
+    {"/revampo.ini", "C:\\tavelo\\import\\revampo.ini", "Téléchargement 9 sur 13 (24 octets)", "REVAMPO"},
+    {"/revampo.exe", "C:\\tavelo\\import\\revampo.exe", "Téléchargement 10 sur 13 (49'152 octets)", "REVAMPO"},
 };
 constexpr Telechargement kFicheTavelo = {"/tavelo.ini", "C:\\tavelo\\import\\tavelo.ini",
-                                         "Téléchargement 11 sur 13 (802 octets)"};
+                                         "Téléchargement 11 sur 13 (802 octets)", "TAVELO"};
 constexpr Telechargement kTavelo = {"/tavelo.exe", "C:\\tavelo\\import\\tavelo.exe",
-                                    "Téléchargement 13 sur 13 (323'626 octets)"};
+                                    "Téléchargement 13 sur 13 (323'626 octets)", "TAVELO"};
 
 // The shortcut files: the name in the update folder, the server's name, the text.
 struct Raccourci {
@@ -58,8 +68,43 @@ constexpr Raccourci kRaccourcis[] = {
 
 void Sablier() { forms::SetScreenMousePointer(forms::vbHourglass); }
 
-void Recupere(FMain& f, const Telechargement& t) {
-  (void)Telecharge(f, ServeurAdresse("download", t.serveur), t.local, t.texte);  // a failure leaves the file missing
+// The records fetched so far, by section: what each program is checked against.
+using Fiches = std::map<std::string, Fiche, std::less<>>;
+
+bool EstFiche(std::string_view local) {
+  return local.size() >= 4 && platform::ansi_iequals(local.substr(local.size() - 4), ".ini");
+}
+bool EstProgramme(std::string_view local) {
+  return local.size() >= 4 && platform::ansi_iequals(local.substr(local.size() - 4), ".exe");
+}
+
+// One download: a record not older than the local one is put in place and kept for its
+// program; a program is taken only against its record. A failure leaves the file missing.
+void Recupere(FMain& f, const Telechargement& t, Fiches& fiches) {
+  const std::string adresse = ServeurAdresse("download", t.serveur);
+  if (t.section && EstFiche(t.local)) {
+    std::optional<Fiche> fiche = FicheTelecharge(f, adresse, {t.texte});
+    if (!fiche) {
+      // said by the transfer
+    } else if (!FicheAdmise(*fiche, t.section, t.local)) {
+      f["message"].set_caption(std::string(kTexteVersionAncienne));
+    } else {
+      (void)FicheEcrit(*fiche, t.local);  // a record that cannot be written: the next check fetches it
+      fiches.insert_or_assign(t.section, std::move(*fiche));
+    }
+  } else if (t.section && EstProgramme(t.local)) {
+    // Without its record (missing, refused, or older than the local one), a program is not even fetched.
+    const auto fiche = fiches.find(t.section);
+    (void)Telecharge(f, adresse, t.local, t.texte, {},
+                     fiche == fiches.end() ? std::string() : fiche->second.Empreinte(t.section));
+  } else {
+    (void)Telecharge(f, adresse, t.local, t.texte);
+  }
+}
+
+// A download of the lists, then the pointer and a yield.
+void RecupereEtAttend(FMain& f, const Telechargement& t, Fiches& fiches) {
+  Recupere(f, t, fiches);
   Sablier();
   forms::DoEvents();
 }
@@ -173,15 +218,16 @@ void SuiteInstalle(FMain& f) {
 
   // The start-up of this run uses the marker up; what it found still counts.
   const bool prepare = f.ImportPrepare || FichierExiste(kMarqueurPrepare);
+  Fiches fiches;
   if (!prepare)
-    for (const Telechargement& t : kOutils) Recupere(f, t);
+    for (const Telechargement& t : kOutils) RecupereEtAttend(f, t, fiches);
   Copie(Import("clean.exe"), kCleanExe);
   forms::DoEvents();
   if (!prepare)
-    for (const Telechargement& t : kInstallateur) Recupere(f, t);
+    for (const Telechargement& t : kInstallateur) RecupereEtAttend(f, t, fiches);
   EtapeMontre(f, "Check2", 2000);
   Copie(Import("revampo.exe"), platform::WinPath(kTaveloRep).join("revampo.exe").text());
-  if (!prepare) (void)Telecharge(f, ServeurAdresse("download", kFicheTavelo.serveur), kFicheTavelo.local, kFicheTavelo.texte);
+  if (!prepare) Recupere(f, kFicheTavelo, fiches);
 
   // Shortcut files staged as .tav become .url; a missing one is always fetched.
   for (const Raccourci& r : kRaccourcis) {
@@ -192,7 +238,7 @@ void SuiteInstalle(FMain& f) {
   }
   Sablier();
   forms::DoEvents();
-  if (!prepare) (void)Telecharge(f, ServeurAdresse("download", kTavelo.serveur), kTavelo.local, kTavelo.texte);
+  if (!prepare) Recupere(f, kTavelo, fiches);
   Sablier();
 
   Coche(f, "Check1");

@@ -43,9 +43,11 @@ void MarathonLance(FMain& f) {
   if (FichierExiste(kCleanExe)) OutilPresentLance(kCleanExe.data(), CompteurAvance(kCleQuelvo, "Clean"));
 
   // Here a missing record counts as version 0, so that any server version fetches CWShredder.
-  if (VersionCompare(f, "CWSHREDDER", "c:\\tavelo\\import\\cwshredder.ini", "/cwshredder.ini", 0)
-          .ServeurPlusRecent()) {
-    if (OutilTelecharge(f, "cwshredder", "cwshredder")) f["message"].set_caption("Installation du programme");
+  const VersionsComparees versions =
+      VersionCompare(f, "CWSHREDDER", "c:\\tavelo\\import\\cwshredder.ini", "/cwshredder.ini", 0);
+  if (versions.ServeurPlusRecent()) {
+    if (OutilTelecharge(f, "cwshredder", "cwshredder", *versions.fiche))
+      f["message"].set_caption("Installation du programme");
   } else {
     forms::Sleep(10000);
   }

@@ -72,13 +72,18 @@ void InstallateurLance(FMain& f, std::string_view compteur, const char* installa
   f.QuitteAssistant();
 }
 
+// The version check of a tool of the download server, and its program fetched when the
+// server has a newer one, against the very record that said so. True when it was replaced.
+bool NouveauTelecharge(FMain& f, std::string_view section, std::string_view nom) {
+  const VersionsComparees versions = VersionCompare(f, section, Import(std::string(nom) + ".ini"), "/" + std::string(nom) + ".ini");
+  return versions.ServeurPlusRecent() && OutilTelecharge(f, nom, nom, *versions.fiche);
+}
+
 }  // namespace
 
 void CleanLance(FMain& f) {
   // Only a permanent connection checks for a newer cleaner.
-  if (!(f.ModeConnexion == 0) && !(f.ModeConnexion == 1) &&
-      VersionCompare(f, "CLEAN", "c:\\tavelo\\import\\clean.ini", "/clean.ini").ServeurPlusRecent() &&
-      OutilTelecharge(f, "clean", "clean")) {
+  if (!(f.ModeConnexion == 0) && !(f.ModeConnexion == 1) && NouveauTelecharge(f, "CLEAN", "clean")) {
     // The assistant's own new files wait in the update folder for its next start.
     (void)OutilTelecharge(f, "tavelo", "tavelo");  // fetched again by a later check when it fails
     (void)RevampoInstalle(f);                      // a failure keeps the installer there was
@@ -117,9 +122,7 @@ void CleanInstalle(FMain& f) {
 }
 
 void CWShredderLance(FMain& f) {
-  if (VersionCompare(f, "CWSHREDDER", "c:\\tavelo\\import\\cwshredder.ini", "/cwshredder.ini").ServeurPlusRecent() &&
-      OutilTelecharge(f, "cwshredder", "cwshredder"))
-    f["message"].set_caption(kInstallation);
+  if (NouveauTelecharge(f, "CWSHREDDER", "cwshredder")) f["message"].set_caption(kInstallation);
   if (!OutilDemarre(kCWShredder, kCWShredder)) return;
   ModuleTermine(f);
 }

@@ -1,13 +1,15 @@
 // The rescue toolkit. The utilities are started only from c:\tavelo\ToolKit, where nothing
-// lands but what Telecharge verified; a step whose utility is missing or does not start is
+// lands but what Telecharge verified against its record; a step whose utility is missing or does not start is
 // said and kept, so the next click tries it again instead of skipping it.
 #include "modules/secours.h"
 
+#include <optional>
 #include <string>
 
 #include <forms/forms.h>
 
 #include "modules/execution.h"
+#include "modules/versions.h"
 #include "shell/etat.h"
 #include "transfer/httpftp.h"
 
@@ -15,21 +17,23 @@ namespace tavelo {
 
 namespace {
 
+// Each program comes with its version record (NAME.ini beside NAME.exe on its server), kept
+// beside it in the toolkit.
 struct Fichier {
   const char* serveur;
-  const char* nom;
+  const char* nom;  // without ".exe"
   const char* texte;
 };
 
 const Fichier kFichiers[] = {
-    {"rescue", "tool1.exe", "Téléchargement tool 1 (131'072 octets)"},
-    {"rescue", "tool2.exe", "Téléchargement tool 2 (381'440 octets)"},
-    {"rescue", "tool3.exe", "Téléchargement tool 3 (1'266'688 octets)"},
-    {"rescue", "tool4.exe", "Téléchargement tool 4 (477'184 octets)"},
-    {"rescue", "tool5.exe", "Téléchargement tool 5 (446'464 octets)"},
-    {"product", "spybotsd_advcheck.exe", "Téléchargement Spybot update (139'032 octets)"},
-    {"product", "spybotsd_includes.exe", "Téléchargement Spybot update (1'633'344 octets)"},
-    {"product", "spybotsd_tools.exe", "Téléchargement Spybot update (293'336 octets)"},
+    {"rescue", "tool1", "Téléchargement tool 1 (131'072 octets)"},
+    {"rescue", "tool2", "Téléchargement tool 2 (381'440 octets)"},
+    {"rescue", "tool3", "Téléchargement tool 3 (1'266'688 octets)"},
+    {"rescue", "tool4", "Téléchargement tool 4 (477'184 octets)"},
+    {"rescue", "tool5", "Téléchargement tool 5 (446'464 octets)"},
+    {"product", "spybotsd_advcheck", "Téléchargement Spybot update (139'032 octets)"},
+    {"product", "spybotsd_includes", "Téléchargement Spybot update (1'633'344 octets)"},
+    {"product", "spybotsd_tools", "Téléchargement Spybot update (293'336 octets)"},
 };
 
 const char* const kSuite =
@@ -69,8 +73,8 @@ void SecoursTelecharge(FMain& f) {
   for (const Fichier& fichier : kFichiers) {
     forms::DoEvents();
     // A failure has been said by the transfer; the other files are still worth having.
-    (void)Telecharge(f, ServeurAdresse(fichier.serveur, "/" + std::string(fichier.nom)), ToolKit(fichier.nom), fichier.texte,
-               "");
+    const Programme programme{fichier.serveur, fichier.nom, std::string(kToolKitRep), fichier.nom};
+    (void)ProgrammeTelecharge(f, programme, std::nullopt, {fichier.texte, ""}, {fichier.texte, ""});
   }
   f["message"].set_caption("Téléchargement terminé");
 }

@@ -1,16 +1,42 @@
-// The version check shared by the modules that fetch a tool.
+// The version records shared by the modules that fetch a tool, and the fetch of a program
+// against its record.
 #include "modules/versions.h"
 
 #include <charconv>
 #include <string>
 
 #include <platform/fs.h>
+#include <platform/profile.h>
 #include <platform/text.h>
+#include <platform/winpath.h>
 
 #include "shell/etat.h"
 #include "transfer/httpftp.h"
+#include "transfer/miseajour.h"
 
 namespace tavelo {
+
+namespace {
+
+constexpr std::string_view kFicheSansVersion =
+    "Téléchargement refusé : la fiche de version ne donne pas de version valable.";
+constexpr std::string_view kFicheSansEmpreinte =
+    "Téléchargement refusé : la fiche de version ne donne pas l'empreinte du programme.";
+
+// Why a record may not replace the local one; empty when it may.
+std::string_view FicheRefus(const Fiche& fiche, std::string_view section, std::string_view ficheLocale) {
+  const std::optional<int16_t> version = fiche.Version(section);
+  if (!version) return kFicheSansVersion;
+  if (FichierExiste(ficheLocale)) {
+    const std::optional<int16_t> locale = VersionLue(IniLit(section, "version", ficheLocale));
+    if (locale && *version < *locale) return kTexteVersionAncienne;
+  }
+  // The running assistant is never replaced by an older one, whatever the update folder says.
+  if (platform::ansi_iequals(section, "TAVELO") && *version < VersionJointe()) return kTexteVersionAncienne;
+  return {};
+}
+
+}  // namespace
 
 std::optional<int16_t> VersionLue(std::string_view texte) {
   texte = platform::trim_left(platform::trim_right(texte, " \t"), " \t");
@@ -22,23 +48,95 @@ std::optional<int16_t> VersionLue(std::string_view texte) {
   return valeur;
 }
 
-VersionsComparees VersionCompare(FMain& f, std::string_view section, std::string_view ficheLocale,
+std::optional<int16_t> Fiche::Version(std::string_view section) const {
+  const std::optional<std::string> texte = platform::profile_value(contenu, section, "version");
+  return texte ? VersionLue(*texte) : std::nullopt;
+}
+
+std::string Fiche::Empreinte(std::string_view section) const {
+  return platform::profile_value(contenu, section, "sha256").value_or(std::string());
+}
+
+std::optional<Fiche> FicheTelecharge(forms::Form& f, std::string_view adresse, Textes textes) {
+  std::optional<std::string> contenu = TelechargeTexte(f, adresse, textes.pendant, textes.apres);
+  if (!contenu) return std::nullopt;
+  return Fiche{std::move(*contenu)};
+}
+
+bool FicheAdmise(const Fiche& fiche, std::string_view section, std::string_view ficheLocale) {
+  return FicheRefus(fiche, section, ficheLocale).empty();
+}
+
+bool FicheEcrit(const Fiche& fiche, std::string_view local) {
+  std::optional<platform::StagedFile> fichier = platform::StagedFile::create(local);
+  return fichier && fichier->write(fiche.contenu) && fichier->keep();
+}
+
+bool FicheInstalle(forms::Form& f, std::string_view adresse, std::string_view section, std::string_view local,
+                   Textes textes) {
+  const std::optional<Fiche> fiche = FicheTelecharge(f, adresse, textes);
+  if (!fiche) return false;
+  if (const std::string_view refus = FicheRefus(*fiche, section, local); !refus.empty()) {
+    f["message"].set_caption(std::string(refus));
+    return false;
+  }
+  return FicheEcrit(*fiche, local);
+}
+
+std::optional<Fiche> FicheVerifie(forms::Form& f, std::string_view ficheServeur) {
+  std::optional<Fiche> fiche = FicheTelecharge(f, ServeurAdresse("download", ficheServeur),
+                                               {"Vérification de la version", "Vérification terminée"});
+  // temp.ini is where the check leaves what it read; the decision is taken on the bytes in hand.
+  if (fiche) (void)FicheEcrit(*fiche, kFicheTemp);
+  return fiche;
+}
+
+VersionsComparees VersionCompare(forms::Form& f, std::string_view section, std::string_view ficheLocale,
                                  std::string_view ficheServeur, int16_t localeAbsente) {
   VersionsComparees versions;
   versions.locale = localeAbsente;
   if (FichierExiste(ficheLocale)) versions.locale = VersionLue(IniLit(section, "version", ficheLocale));
-  (void)Telecharge(f, ServeurAdresse("download", ficheServeur), kFicheTemp, "Vérification de la version",
-                   "Vérification terminée");  // a failed fetch leaves temp.ini as it was
-  versions.serveur = VersionLue(IniLit(section, "version", kFicheTemp));
+  versions.fiche = FicheVerifie(f, ficheServeur);
+  if (versions.fiche) versions.serveur = versions.fiche->Version(section);
   return versions;
 }
 
-bool OutilTelecharge(FMain& f, std::string_view serveur, std::string_view local, std::string_view pendant,
-                     std::string_view apres) {
-  const std::string depuis = "/" + std::string(serveur), vers = std::string(kImportRep) + "\\" + std::string(local);
-  if (!Telecharge(f, ServeurAdresse("download", depuis + ".exe"), vers + ".exe", pendant, apres)) return false;
-  (void)Telecharge(f, ServeurAdresse("download", depuis + ".ini"), vers + ".ini");  // a record that fails: fetched again later
+std::string Programme::Section() const { return section.empty() ? platform::ansi_upper(local) : section; }
+std::string Programme::FicheLocale() const { return platform::WinPath(dossier).join(local + ".ini").text(); }
+std::string Programme::Fichier() const { return platform::WinPath(dossier).join(local + ".exe").text(); }
+
+bool ProgrammeTelecharge(forms::Form& f, const Programme& programme, const std::optional<Fiche>& decidee,
+                         Textes textesFiche, Textes textesProgramme) {
+  const std::string depuis = "/" + programme.nom;
+  std::optional<Fiche> fiche = decidee;
+  if (!fiche) fiche = FicheTelecharge(f, ServeurAdresse(programme.serveur, depuis + ".ini"), textesFiche);
+  if (!fiche) return false;
+  const std::string section = programme.Section();
+  if (const std::string_view refus = FicheRefus(*fiche, section, programme.FicheLocale()); !refus.empty()) {
+    f["message"].set_caption(std::string(refus));
+    return false;
+  }
+  const std::string empreinte = fiche->Empreinte(section);
+  if (empreinte.empty()) {
+    f["message"].set_caption(std::string(kFicheSansEmpreinte));
+    return false;
+  }
+  if (!Telecharge(f, ServeurAdresse(programme.serveur, depuis + ".exe"), programme.Fichier(),
+                  textesProgramme.pendant, textesProgramme.apres, empreinte))
+    return false;
+  (void)FicheEcrit(*fiche, programme.FicheLocale());  // a record that cannot be written: fetched again later
   return true;
+}
+
+bool OutilTelecharge(forms::Form& f, std::string_view serveur, std::string_view local, std::string_view pendant,
+                     std::string_view apres) {
+  const Programme programme{"download", std::string(serveur), std::string(kImportRep), std::string(local)};
+  return ProgrammeTelecharge(f, programme, std::nullopt, {}, {pendant, apres});
+}
+
+bool OutilTelecharge(forms::Form& f, std::string_view serveur, std::string_view local, const Fiche& decidee) {
+  const Programme programme{"download", std::string(serveur), std::string(kImportRep), std::string(local)};
+  return ProgrammeTelecharge(f, programme, decidee);
 }
 
 bool RevampoInstalle(FMain& f) { return OutilTelecharge(f, "revampo", "revampo") && RevampoRemplace(); }

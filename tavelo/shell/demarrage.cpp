@@ -10,6 +10,7 @@
 #include <platform/winpath.h>
 
 #include "modules/versionwindows.h"
+#include "modules/versions.h"
 #include "shell/etat.h"
 #include "shell/semaine.h"
 #include "shell/tavelo.h"
@@ -82,7 +83,8 @@ void RaccourciRetire() { (void)platform::delete_file(RaccourciBureau()); }
 void FicheRevampoTelecharge(FMain& f) {
   forms::MsgBox(TexteFirewall(), forms::vbInformation | forms::vbOKOnly, kTitreFirewall);
   if (!DossierExiste(kImportRep)) CheminCree(kImportRep);
-  (void)Telecharge(f, ServeurAdresse("download", "/revampo.ini"), kFicheRevampo);  // the request itself is the point
+  // The request itself is the point; an older record than the local one is refused there.
+  (void)FicheInstalle(f, ServeurAdresse("download", "/revampo.ini"), "REVAMPO", kFicheRevampo);
 }
 
 // Step 1.

@@ -19,6 +19,7 @@
 #include "modules/outils.h"
 #include "modules/sansechec.h"
 #include "modules/secours.h"
+#include "modules/versions.h"
 #include "shell/etat.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
@@ -452,10 +453,12 @@ void FMain::Command21_Click() {
 
 void FMain::message_Click() {
   // On the download offers, the red line fetches the tool's newest record.
+  // A record older than the local one is refused there; the page comes back all the same.
   if (CodeModule == "102" || CodeModule == "103")
-    (void)Telecharge(*this, ServeurAdresse("download", "/aawsepersonal.1st"), "C:\\tavelo\\import\\aawsepersonal.ini");
+    (void)FicheInstalle(*this, ServeurAdresse("download", "/aawsepersonal.1st"), "AAWSEPERSONAL",
+                        "C:\\tavelo\\import\\aawsepersonal.ini");
   else if (CodeModule == "105")
-    (void)Telecharge(*this, ServeurAdresse("download", "/spybot.1st"), "C:\\tavelo\\import\\spybot.ini");
+    (void)FicheInstalle(*this, ServeurAdresse("download", "/spybot.1st"), "SPYBOTS", "C:\\tavelo\\import\\spybot.ini");
   else
     return;
   menu_Click();

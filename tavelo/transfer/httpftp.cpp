@@ -1,12 +1,17 @@
-// The assistant's one download procedure. What it fetches lands in a file beside the target
-// and replaces it only once it came whole and proved genuine: signed with the build's key
-// (NAME.minisig beside NAME) and, for a program, matching the sha256 its version record
-// names. A broken or forged download never takes the place of the file the user had.
+// The assistant's one download procedure. What it fetches lands beside the target (or in
+// memory, for a version record) and takes the place of what was there only once it came
+// whole and proved genuine: signed with the build's key for the very name asked for
+// (NAME.minisig beside NAME) and, for a program, with the sha256 that its version record
+// names. A broken or forged download never takes the place of the file the user had, and
+// never reads as a success.
 #include "transfer/httpftp.h"
 
+#include <cctype>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include <platform/error.h>
 #include <platform/fs.h>
 #include <platform/machine.h>
 #include <platform/net.h>
@@ -32,6 +37,56 @@ bool FinitPar(std::string_view texte, std::string_view fin) {
   return texte.size() >= fin.size() && platform::ansi_iequals(texte.substr(texte.size() - fin.size()), fin);
 }
 
+// What became of one download.
+enum class Issue {
+  Remplace,         // the genuine copy is in place
+  SansConnexion,    // the machine reports no connection: nothing tried
+  Echec,            // nothing fetched (a refused address, a file that cannot be made): said already
+  Interrompu,       // the transfer broke off before the end
+  DisquePlein,      // the copy could not be written for want of space
+  NonEnregistre,    // the copy could not be written for another reason
+  NonAuthentique,   // not signed for this name, too long for a record, or not the program its record names
+};
+
+// The status line after a failure on the way, in place of the text afterwards.
+std::string_view TexteDeLIssue(Issue issue) {
+  switch (issue) {
+    case Issue::Interrompu:
+      return "Téléchargement interrompu : le fichier n'est pas arrivé en entier.";
+    case Issue::DisquePlein:
+      return "Téléchargement impossible : le disque est plein.";
+    case Issue::NonEnregistre:
+      return "Téléchargement impossible : le fichier n'a pas pu être enregistré.";
+    case Issue::NonAuthentique:
+      return "Téléchargement refusé : le fichier n'est pas authentique.";
+    default:
+      return {};
+  }
+}
+
+Issue EcritureRefusee() {
+  return platform::last_error() == platform::kErrorDiskFull ? Issue::DisquePlein : Issue::NonEnregistre;
+}
+
+// The name the server gives the file: what follows the address's last "/", its escapes
+// decoded. The signature must name it.
+std::string NomDansAdresse(std::string_view adresse) {
+  adresse = adresse.substr(0, adresse.find_first_of("?#"));
+  const size_t barre = adresse.rfind('/');
+  if (barre != std::string_view::npos) adresse.remove_prefix(barre + 1);
+  std::string nom;
+  for (size_t i = 0; i < adresse.size(); ++i) {
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (adresse[i] == '%' && i + 2 < adresse.size() && hex(adresse[i + 1]) && hex(adresse[i + 2])) {
+      nom += static_cast<char>(std::stoi(std::string(adresse.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      nom += adresse[i];
+    }
+  }
+  return nom;
+}
+
 // A small file fetched whole into memory, letting window events run between blocks; nothing
 // when the address is refused, the transfer breaks off or the file is too long.
 std::optional<std::string> LitPetitFichier(platform::NetSession& session, const std::string& adresse) {
@@ -50,78 +105,61 @@ std::optional<std::string> LitPetitFichier(platform::NetSession& session, const 
   return contenu;
 }
 
-// Whether the bytes checked by `empreinte` are signed by the build's key: the signature
-// lies beside the file on the server.
+// Whether the bytes checked by `empreinte` are signed by the build's key for the name
+// asked for: the signature lies beside the file on the server.
 bool Signe(platform::NetSession& session, const std::string& adresse, platform::ContentCheck& empreinte) {
   const std::optional<std::string> signature = LitPetitFichier(session, adresse + ".minisig");
-  return signature && empreinte.signed_by(*signature);
+  return signature && empreinte.signed_by(*signature, NomDansAdresse(adresse));
 }
 
-// The first `sha256` key of a version record, any section; empty when there is none.
-std::string EmpreinteDeFiche(std::string_view fiche) {
-  while (!fiche.empty()) {
-    const size_t fin = fiche.find('\n');
-    std::string_view ligne = fiche.substr(0, fin);
-    fiche.remove_prefix(fin == std::string_view::npos ? fiche.size() : fin + 1);
-    ligne = platform::trim_left(platform::trim_right(ligne, " \t\r"), " \t");
-    const size_t egal = ligne.find('=');
-    if (ligne.empty() || ligne.front() == '[' || ligne.front() == ';' || egal == std::string_view::npos) continue;
-    if (!platform::ansi_iequals(platform::trim(ligne.substr(0, egal), " \t"), "sha256")) continue;
-    std::string valeur = platform::trim(ligne.substr(egal + 1), " \t");
-    if (valeur.size() >= 2 && valeur.front() == '"' && valeur.back() == '"') valeur = valeur.substr(1, valeur.size() - 2);
-    return valeur;
-  }
-  return {};
+void AdresseRefuseeDit() {
+  forms::MsgBox("Soit il n'y a pas de connexion Internet, soit votre logiciel Firewall empêche Tavelo de se "
+                "connecter à Internet! Merci de débloquer tavelo.exe dans votre Firewall. Sur " +
+                    ServeurHote("help") +
+                    ", sous Tavelo, il y a une solution pour comprendre comment débloquer Tavelo dans le Firewall !",
+                forms::vbOKOnly, TitreErreur());
+  if (forms::MsgBox("Voulez-vous afficher une page Web contenant un mode d'emploi pour débloquer TAVELO dans votre "
+                    "firewall",
+                    forms::vbYesNo, "TAVELO") == forms::vbYes)
+    platform::open_page(ServeurAdresse("help", "/v4/panne/Internet/Firewall_tavelo.htm"));
 }
 
-// A program must also match the sha256 that its version record on the server names (the
-// address with ".exe" replaced by ".ini"). No record, or no sha256 in it: nothing to match.
-// A record that is there but not genuine binds to nothing anyone could trust: refused.
-bool ConformeASaFiche(platform::NetSession& session, std::string_view adresse, platform::ContentCheck& empreinte) {
-  if (!FinitPar(adresse, ".exe")) return true;
-  const std::string fiche_adresse = std::string(adresse.substr(0, adresse.size() - 4)) + ".ini";
-  const std::optional<std::string> fiche = LitPetitFichier(session, fiche_adresse);
-  if (!fiche) return true;
-  platform::ContentCheck fiche_empreinte;
-  fiche_empreinte.add(*fiche);
-  if (!Signe(session, fiche_adresse, fiche_empreinte)) return false;
-  const std::string attendue = EmpreinteDeFiche(*fiche);
-  return attendue.empty() || platform::ansi_iequals(attendue, empreinte.sha256());
+void NonAuthentiqueDit(std::string_view nom) {
+  forms::MsgBox("Le fichier téléchargé « " + std::string(nom) +
+                    " » n'est pas authentique. Il a été écarté et l'ancien fichier est conservé.",
+                forms::vbOKOnly | forms::vbExclamation, TitreErreur());
 }
 
-enum class Resultat { Remplace, Echec, SansConnexion };
+// Where the bytes of one download go: `recoit` takes each block (an Issue other than
+// Remplace stops the transfer), `garde` puts the whole in place once genuine.
+struct Destination {
+  std::function<Issue(std::string_view)> recoit;
+  std::function<Issue()> garde;
+  std::string nom;  // as the user knows it, for the box of a forgery
+};
 
 // Steps from the root handle to the end of the transfer; the caller shows what follows.
-Resultat Transfere(std::string_view adresse, std::string_view local) {
+// `ouvre` makes the destination once the address has opened (nothing: it cannot be made).
+Issue Transfere(std::string_view adresse, std::string_view sha256Attendu,
+                const std::function<std::optional<Destination>()>& ouvre) {
   platform::NetSession session(forms::App().EXEName);
-  if (!platform::connected_state()) return Resultat::SansConnexion;
+  if (!platform::connected_state()) return Issue::SansConnexion;
   if (!session.valid()) {
     forms::MsgBox(
         "Une erreur est survenue lors de la demande d'ouverture d'Internet. Ouvrez Internet manuellement, puis "
         "redémarrez Tavelo !",
         forms::vbOKOnly, TitreErreur());
-    return Resultat::Echec;
+    return Issue::Echec;
   }
   std::unique_ptr<platform::Transfer> transfert = session.open(adresse);
   if (!transfert) {
-    forms::MsgBox("Soit il n'y a pas de connexion Internet, soit votre logiciel Firewall empêche Tavelo de se "
-                  "connecter à Internet! Merci de débloquer tavelo.exe dans votre Firewall. Sur " +
-                      ServeurHote("help") +
-                      ", sous Tavelo, il y a une solution pour comprendre comment débloquer Tavelo dans le Firewall !",
-                  forms::vbOKOnly, TitreErreur());
-    if (forms::MsgBox("Voulez-vous afficher une page Web contenant un mode d'emploi pour débloquer TAVELO dans votre "
-                      "firewall",
-                      forms::vbYesNo, "TAVELO") == forms::vbYes)
-      platform::open_page(ServeurAdresse("help", "/v4/panne/Internet/Firewall_tavelo.htm"));
-    return Resultat::Echec;
+    AdresseRefuseeDit();
+    return Issue::Echec;
   }
-
-  // The old file stays in place until the new one is whole and genuine.
-  std::optional<platform::StagedFile> fichier = platform::StagedFile::create(local);
-  if (!fichier) return Resultat::Echec;
+  std::optional<Destination> destination = ouvre();
+  if (!destination) return Issue::Echec;
   forms::DoEvents();
-  const bool programme = FinitPar(local, ".exe");
-  platform::ContentCheck empreinte(programme);
+  platform::ContentCheck empreinte(!sha256Attendu.empty());
   char bloc[kBloc];
   for (;;) {
     const size_t lus = transfert->read(bloc, sizeof bloc);
@@ -131,38 +169,84 @@ Resultat Transfere(std::string_view adresse, std::string_view local) {
       continue;  // nothing came yet: the window keeps running meanwhile
     }
     const std::string_view octets(bloc, lus);
-    if (!fichier->write(octets)) return Resultat::Echec;
+    if (const Issue issue = destination->recoit(octets); issue != Issue::Remplace) {
+      if (issue == Issue::NonAuthentique) NonAuthentiqueDit(destination->nom);
+      return issue;
+    }
     empreinte.add(octets);
   }
-  if (!transfert->complete()) return Resultat::Echec;
+  if (!transfert->complete()) return Issue::Interrompu;
   transfert.reset();
 
-  if (!Signe(session, std::string(adresse), empreinte) || (programme && !ConformeASaFiche(session, adresse, empreinte))) {
-    fichier->discard();
-    forms::MsgBox("Le fichier téléchargé « " + platform::WinPath(local).name() +
-                      " » n'est pas authentique. Il a été écarté et l'ancien fichier est conservé.",
-                  forms::vbOKOnly | forms::vbExclamation, TitreErreur());
-    return Resultat::Echec;
+  if (!Signe(session, std::string(adresse), empreinte) ||
+      (!sha256Attendu.empty() && !platform::ansi_iequals(sha256Attendu, empreinte.sha256()))) {
+    NonAuthentiqueDit(destination->nom);
+    return Issue::NonAuthentique;
   }
-  return fichier->keep() ? Resultat::Remplace : Resultat::Echec;
+  return destination->garde();
+}
+
+// The status line and the pointer around one download; the outcome is the caller's.
+Issue TelechargeAvecTextes(forms::Form& fenetre, std::string_view adresse, std::string_view local,
+                           std::string_view pendant, std::string_view apres, std::string_view sha256Attendu,
+                           const std::function<std::optional<Destination>()>& ouvre) {
+  forms::SetScreenMousePointer(forms::vbHourglass);
+  const bool textesDefaut = pendant.empty();
+  fenetre["message"].set_caption(textesDefaut ? "Téléchargement en cours" : std::string(pendant));
+  forms::DoEvents();
+  Issue issue = Issue::Echec;
+  if (!adresse.empty() && !local.empty()) {
+    // A program is taken only against the sha256 of its record: without one, it is not even fetched.
+    if (FinitPar(local, ".exe") && sha256Attendu.empty())
+      issue = Issue::NonAuthentique;
+    else
+      issue = Transfere(adresse, sha256Attendu, ouvre);
+  }
+  std::string fin = textesDefaut ? "Téléchargement terminé" : std::string(apres);
+  if (issue == Issue::SansConnexion && textesDefaut) fin = "Pas de connexion Internet";
+  if (const std::string_view echec = TexteDeLIssue(issue); !echec.empty()) fin = echec;
+  fenetre["message"].set_caption(fin);
+  forms::SetScreenMousePointer(forms::vbDefault);
+  return issue;
 }
 
 }  // namespace
 
 bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view local, std::string_view pendant,
-                std::string_view apres) {
-  forms::SetScreenMousePointer(forms::vbHourglass);
-  const bool textesDefaut = pendant.empty();
-  fenetre["message"].set_caption(textesDefaut ? "Téléchargement en cours" : std::string(pendant));
-  forms::DoEvents();
-  Resultat resultat = Resultat::Echec;
-  if (!adresse.empty() && !local.empty()) resultat = Transfere(adresse, local);
-  if (resultat == Resultat::SansConnexion)
-    fenetre["message"].set_caption(textesDefaut ? "Pas de connexion Internet" : std::string(apres));
-  else
-    fenetre["message"].set_caption(textesDefaut ? "Téléchargement terminé" : std::string(apres));
-  forms::SetScreenMousePointer(forms::vbDefault);
-  return resultat == Resultat::Remplace;
+                std::string_view apres, std::string_view empreinte) {
+  // The old file stays in place until the new one is whole and genuine.
+  std::optional<platform::StagedFile> fichier;
+  const auto ouvre = [&]() -> std::optional<Destination> {
+    std::optional<platform::StagedFile> cree = platform::StagedFile::create(local);
+    if (!cree) return std::nullopt;
+    fichier.emplace(std::move(*cree));
+    return Destination{
+        [&](std::string_view octets) { return fichier->write(octets) ? Issue::Remplace : EcritureRefusee(); },
+        [&] { return fichier->keep() ? Issue::Remplace : EcritureRefusee(); },
+        platform::WinPath(local).name()};
+  };
+  return TelechargeAvecTextes(fenetre, adresse, local, pendant, apres, empreinte, ouvre) == Issue::Remplace;
+}
+
+std::optional<std::string> TelechargeTexte(forms::Form& fenetre, std::string_view adresse, std::string_view pendant,
+                                           std::string_view apres) {
+  std::string contenu;
+  bool garde = false;
+  const std::string nom = NomDansAdresse(adresse);
+  const auto ouvre = [&]() -> std::optional<Destination> {
+    return Destination{[&](std::string_view octets) {
+                         contenu.append(octets);
+                         return contenu.size() > kPetitFichier ? Issue::NonAuthentique : Issue::Remplace;
+                       },
+                       [&] {
+                         garde = true;
+                         return Issue::Remplace;
+                       },
+                       nom};
+  };
+  const Issue issue = TelechargeAvecTextes(fenetre, adresse, nom, pendant, apres, {}, ouvre);
+  if (issue != Issue::Remplace || !garde) return std::nullopt;
+  return contenu;
 }
 
 bool ConnexionPresente() { return platform::connected_state(); }

@@ -161,18 +161,20 @@ class Signatures : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   // The text of a minisign signature of `bytes` by the test key.
-  std::string sign(const std::string& bytes, const std::string& options = {}) {
-    const fs::path f = dir_ / "f";
+  std::string sign(const std::string& bytes, const std::string& options = {}, const std::string& name = "f") {
+    const fs::path f = dir_ / name;
     std::ofstream(f, std::ios::binary) << bytes;
     const CommandRun r = run_command("minisign -S " + options + " -s '" QUELVO_TEST_KEYS "/test.key' -m '" + f.string() +
                                      "' </dev/null >/dev/null 2>&1 && cat '" + f.string() + ".minisig'");
     EXPECT_EQ(r.status, 0);
     return r.out;
   }
-  static bool check(const std::string& bytes, const std::string& minisig, std::string_view key = {}) {
+  // Whether `minisig` holds for `bytes` fetched as the file `name` ("f", the name signed).
+  static bool check(const std::string& bytes, const std::string& minisig, std::string_view key = {},
+                    std::string_view name = "f") {
     platform::ContentCheck c;
     for (size_t i = 0; i < bytes.size(); i += 7) c.add(std::string_view(bytes).substr(i, 7));
-    return key.empty() ? c.signed_by(minisig) : c.signed_by(minisig, key);
+    return key.empty() ? c.signed_by(minisig, name) : c.signed_by(minisig, name, key);
   }
   fs::path dir_;
 };
@@ -188,7 +190,7 @@ TEST_F(Signatures, TheBuildKeyIsTheTestKey) {
 TEST_F(Signatures, OnlyTheSignedBytesWithTheirTrustedCommentPass) {
   if (!test_host::kSimulatedMachine) GTEST_SKIP() << "signs with the host's minisign through a shell, which a Windows test has not";
   const std::string bytes = pattern(3000);
-  const std::string sig = sign(bytes, "-t 'version 7'");
+  const std::string sig = sign(bytes, "-t \"$(printf 'version 7\\tfile:f')\"");
   EXPECT_TRUE(check(bytes, sig));
   std::string crlf;
   for (char c : sig) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -211,6 +213,42 @@ TEST_F(Signatures, OnlyTheSignedBytesWithTheirTrustedCommentPass) {
   EXPECT_FALSE(check(bytes, sig, other_key));
   EXPECT_TRUE(check(bytes, sig, platform::ContentCheck::build_public_key()));
   EXPECT_FALSE(check(bytes, sig, "not a key"));
+}
+
+TEST_F(Signatures, TheTrustedCommentMustNameTheFileAskedFor) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "signs with the host's minisign through a shell, which a Windows test has not";
+  const std::string bytes = pattern(100);
+  const std::string by_default = sign(bytes);  // "timestamp:N<tab>file:f<tab>hashed"
+  struct Case {
+    std::string comment;  // empty: minisign's own
+    std::string_view asked;
+    bool genuine;
+  };
+  const Case cases[] = {
+      {"", "f", true},
+      {"", "F", true},  // names compare as Windows compares them
+      {"", "g", false},
+      {"", "", false},
+      {"", "f.minisig", false},
+      {"-t 'file:f'", "f", true},
+      {"-t 'f'", "f", false},  // a bare name is no field
+      {"-t 'xfile:f'", "f", false},
+      {"-t 'file:f g'", "f", false},
+      {"-t \"$(printf 'file:f g\\tversion:2')\"", "f g", true},
+      {"-t \"$(printf 'version:2\\tfile:autre.exe')\"", "f", false},
+  };
+  for (const Case& c : cases) {
+    const std::string sig = c.comment.empty() ? by_default : sign(bytes, c.comment);
+    EXPECT_EQ(check(bytes, sig, {}, c.asked), c.genuine) << c.comment << " asked as '" << c.asked << "'";
+  }
+}
+
+TEST_F(Signatures, NamesWithLettersBeyondAsciiCompareAsWindowsDoes) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "signs with the host's minisign through a shell, which a Windows test has not";
+  const std::string bytes = pattern(100);
+  const std::string sig = sign(bytes, {}, "Débloquez TAVELO.url");
+  EXPECT_TRUE(check(bytes, sig, {}, "DÉBLOQUEZ tavelo.URL"));
+  EXPECT_FALSE(check(bytes, sig, {}, "Debloquez TAVELO.url"));
 }
 
 }  // namespace

@@ -19,12 +19,15 @@
 #include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/machine.h>
+#include <platform/net.h>
 
 #include "machine_fixture.h"
 #include "rendu_muet.h"
 #include "serveurs.h"
 #include "signature.h"
+#include "modules/versions.h"
 #include "transfer/httpftp.h"
+#include "transfer/miseajour.h"
 
 namespace {
 
@@ -86,6 +89,15 @@ const std::string kModeEmploi =
     "Voulez-vous afficher une page Web contenant un mode d'emploi pour débloquer TAVELO dans votre firewall";
 const std::string kPageAide = "http://aide.quelvo.test:8080/v4/panne/Internet/Firewall_tavelo.htm";
 const std::string kTitre = "TAVELO -2147220504";
+const std::string kInterrompu = "Téléchargement interrompu : le fichier n'est pas arrivé en entier.";
+const std::string kRefuse = "Téléchargement refusé : le fichier n'est pas authentique.";
+
+// The SHA-256 of some bytes, as a record names it.
+std::string Sha256(const std::string& octets) {
+  platform::ContentCheck c(true);
+  c.add(octets);
+  return c.sha256();
+}
 
 std::string Octets(size_t taille, unsigned graine = 1) {
   std::string s(taille, '\0');
@@ -166,9 +178,9 @@ class Telechargement : public MachineTest {
   // Runs the download inside the runtime, as the window's handlers do.
   // True when the file was replaced by the genuine copy.
   bool Telecharge(const std::string& adresse, const std::string& local, const std::string& pendant = {},
-                  const std::string& apres = {}) {
+                  const std::string& apres = {}, const std::string& empreinte = {}) {
     bool remplace = false;
-    forms::Run(0, nullptr, [&] { remplace = tavelo::Telecharge(*fenetre_, adresse, local, pendant, apres); });
+    forms::Run(0, nullptr, [&] { remplace = tavelo::Telecharge(*fenetre_, adresse, local, pendant, apres, empreinte); });
     return remplace;
   }
 
@@ -220,7 +232,7 @@ TEST_P(Contenus, ArriveIdentiqueBlocParBloc) {
   Publie("revampo.exe", octets);
   write(Import("revampo.exe"), "ancienne version");
 
-  EXPECT_TRUE(Telecharge(Adresse(schema, "/revampo.exe"), "C:\\Tavelo\\Import\\REVAMPO.EXE"));
+  EXPECT_TRUE(Telecharge(Adresse(schema, "/revampo.exe"), "C:\\Tavelo\\Import\\REVAMPO.EXE", {}, {}, Sha256(octets)));
 
   EXPECT_TRUE(MemesOctets(read(Import("revampo.exe")), octets));
   EXPECT_EQ(ContenuImport(), std::vector<std::string>{"revampo.exe"});
@@ -325,7 +337,7 @@ TEST_P(AdresseRefusee, DeuxBoitesEtLaPageSurOui) {
   const std::string adresse = AdresseDe(cas);
   vu().reponses = {forms::vbOK, reponse};
 
-  Telecharge(adresse, "C:\\tavelo\\import\\revampo.exe");
+  Telecharge(adresse, "C:\\tavelo\\import\\revampo.exe", {}, {}, Sha256("nouvelle"));
 
   ASSERT_EQ(vu().boites.size(), 2u);
   EXPECT_EQ(vu().boites[0].texte, kPareFeu);
@@ -376,11 +388,16 @@ TEST_F(Telechargement, TransfertCoupeGardeLAncienFichier) {
   Publie("clean.exe", Octets(200000));
   for (const char* chemin : {"/coupe/clean.exe", "/morceaux-coupes/clean.exe"}) {
     write(Import("clean.exe"), "ancienne version intacte");
-    EXPECT_FALSE(Telecharge(Adresse("http", chemin), "C:\\tavelo\\import\\clean.exe")) << chemin;
+    EXPECT_FALSE(Telecharge(Adresse("http", chemin), "C:\\tavelo\\import\\clean.exe", {}, {}, Sha256(Octets(200000))))
+        << chemin;
     EXPECT_EQ(read(Import("clean.exe")), "ancienne version intacte") << chemin;
     EXPECT_EQ(ContenuImport(), std::vector<std::string>{"clean.exe"});
     EXPECT_TRUE(Textes().empty()) << chemin;  // not a forgery: the transfer broke off
-    EXPECT_EQ(Message(), "Téléchargement terminé");
+    // A cut transfer never reads as done, whatever texts the caller gave.
+    EXPECT_EQ(Message(), kInterrompu) << chemin;
+    EXPECT_FALSE(Telecharge(Adresse("http", chemin), "C:\\tavelo\\import\\clean.exe", "Téléchargement 8 sur 13", "",
+                            Sha256(Octets(200000))));
+    EXPECT_EQ(Message(), kInterrompu) << chemin;
   }
 }
 
@@ -436,6 +453,15 @@ const Contrefacon kContrefacons[] = {
     {"signature_tronquee",
      [](const fs::path& f, const fs::path&) { Retouche(f.string() + ".minisig", 1, [](std::string& l) { l.resize(40); }); }},
     {"signature_vide", [](const fs::path& f, const fs::path&) { std::ofstream(f.string() + ".minisig", std::ios::trunc); }},
+    // Genuine, but for another file: a record of another tool, or a picture, offered in its place.
+    {"signee_pour_un_autre_nom",
+     [](const fs::path& f, const fs::path& dossier) {
+       const fs::path autre = dossier / "l096.tav";
+       fs::copy_file(f, autre, fs::copy_options::overwrite_existing);
+       ASSERT_TRUE(SigneFichier(autre));
+       fs::copy_file(autre.string() + ".minisig", f.string() + ".minisig", fs::copy_options::overwrite_existing);
+     }},
+    {"commentaire_sans_nom", [](const fs::path& f, const fs::path&) { ASSERT_TRUE(SigneFichier(f, {}, "-t 'version 9'")); }},
 };
 
 void PrintTo(const Contrefacon& c, std::ostream* os) { *os << c.nom; }
@@ -457,7 +483,7 @@ TEST_P(Contrefacons, EcarteeEtLAncienFichierReste) {
   ASSERT_EQ(vu().boites.size(), 1u);
   EXPECT_EQ(vu().boites[0].texte, Authentique("spybots.ini"));
   EXPECT_EQ(vu().boites[0].titre, kTitre);
-  EXPECT_EQ(Message(), "Vérification terminée");
+  EXPECT_EQ(Message(), kRefuse);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, Contrefacons,
@@ -468,10 +494,22 @@ INSTANTIATE_TEST_SUITE_P(Cas, Contrefacons,
 
 TEST_F(Telechargement, NouveauFichierNonAuthentiqueNeLaisseRien) {
   Publie("cwshredder.exe", "programme", false);
-  Telecharge(Adresse("ftp", "/cwshredder.exe"), "C:\\tavelo\\import\\cwshredder.exe");
+  Telecharge(Adresse("ftp", "/cwshredder.exe"), "C:\\tavelo\\import\\cwshredder.exe", {}, {}, Sha256("programme"));
   EXPECT_TRUE(ContenuImport().empty());
   EXPECT_EQ(Textes(), std::vector<std::string>{Authentique("cwshredder.exe")});
-  EXPECT_EQ(Message(), "Téléchargement terminé");
+  EXPECT_EQ(Message(), kRefuse);
+}
+
+// A program without the sha256 of a record is refused before anything is asked of the server.
+TEST_F(Telechargement, UnProgrammeSansEmpreinteNEstPasDemande) {
+  const fs::path envois = root_ / "envois.txt";
+  ftp_ = std::make_unique<ServeurLocal>("serveur_ftp.py", depot_, "--journal=" + envois.string());
+  Publie("cwshredder.exe", "programme");
+  write(Import("cwshredder.exe"), "ancien");
+  EXPECT_FALSE(Telecharge(Adresse("ftp", "/cwshredder.exe"), "C:\\tavelo\\import\\cwshredder.exe"));
+  EXPECT_EQ(read(Import("cwshredder.exe")), "ancien");
+  EXPECT_FALSE(fs::exists(envois)) << read(envois);
+  EXPECT_EQ(Message(), kRefuse);
 }
 
 TEST_F(Telechargement, SignatureAvecFinsDeLigneWindowsAcceptee) {
@@ -485,38 +523,48 @@ TEST_F(Telechargement, SignatureAvecFinsDeLigneWindowsAcceptee) {
   EXPECT_TRUE(Textes().empty());
 }
 
-// ---- a program and the sha256 of its version record ----
+// ---- a program and its version record: hostile records, over FTP and HTTP ----
 
-struct Fiche {
+const std::string kSansEmpreinte = "Téléchargement refusé : la fiche de version ne donne pas l'empreinte du programme.";
+const std::string kSansVersion = "Téléchargement refusé : la fiche de version ne donne pas de version valable.";
+
+struct CasFiche {
   const char* nom;
-  const char* serveur;  // the program's file on the server
-  const char* local;    // where it goes
-  // The record beside the program on the server: "" none; {SHA} stands for the program's
-  // true SHA-256 (lower-case hex), {SHA_MAJ} for it in upper case.
-  const char* fiche;
-  bool fiche_signee;
+  // The record beside clean.exe on the server: "" none; {SHA} stands for the program's true
+  // SHA-256 (lower-case hex), {SHA_MAJ} for it in upper case.
+  std::string fiche;
+  bool signee;
+  const char* locale;    // the local record before: "" none
   bool accepte;
+  std::string message;   // the status line at the end
+  std::string boite;     // the file the forgery box names, "" none
 };
 
-const Fiche kFiches[] = {
-    {"empreinte_juste", "clean.exe", "clean.exe", "[CLEAN]\r\nversion=7\r\nsha256={SHA}\r\n", true, true},
-    {"empreinte_en_majuscules", "clean.exe", "clean.exe", "[CLEAN]\r\nversion=7\r\nSHA256 = {SHA_MAJ}\r\n", true,
-     true},
-    {"empreinte_fausse", "clean.exe", "clean.exe",
+const std::string kTropLongue = "[CLEAN]\r\nversion=7\r\nsha256={SHA}\r\n" + std::string(70000, ';') + "\r\n";
+
+const CasFiche kCasFiches[] = {
+    {"empreinte_juste", "[CLEAN]\r\nversion=7\r\nsha256={SHA}\r\n", true, "[CLEAN]\r\nversion=5\r\n", true,
+     "Téléchargement terminé", ""},
+    {"empreinte_en_majuscules", "[CLEAN]\r\nversion=7\r\nSHA256 = {SHA_MAJ}\r\n", true, "", true,
+     "Téléchargement terminé", ""},
+    {"meme_version", "[CLEAN]\r\nversion=5\r\nsha256={SHA}\r\n", true, "[CLEAN]\r\nversion=5\r\n", true,
+     "Téléchargement terminé", ""},
+    {"empreinte_fausse",
      "[CLEAN]\r\nversion=7\r\nsha256=0000000000000000000000000000000000000000000000000000000000000000\r\n", true,
-     false},
-    {"premiere_empreinte_compte", "clean.exe", "clean.exe",
-     "[CLEAN]\r\nversion=7\r\n[AUTRE]\r\nsha256=00\r\n[CLEAN]\r\nsha256={SHA}\r\n", true, false},
-    {"empreinte_dans_une_autre_section", "clean.exe", "clean.exe", "[CLEAN]\r\nversion=7\r\n[X]\r\nsha256={SHA}\r\n",
-     true, true},
-    {"fiche_sans_empreinte", "clean.exe", "clean.exe", "[CLEAN]\r\nversion=7\r\n", true, true},
-    {"pas_de_fiche", "clean.exe", "clean.exe", "", true, true},
-    {"fiche_non_signee", "clean.exe", "clean.exe", "[CLEAN]\r\nversion=7\r\nsha256={SHA}\r\n", false, false},
-    // The record goes with the server's name: the SE installer lands under the current one's.
-    {"autre_nom_local", "aawsepersonalse.exe", "aawsepersonal.exe",
-     "[AAWSEPERSONAL]\r\nversion=2\r\nsha256=0000\r\n", true, false},
-    {"autre_nom_local_juste", "aawsepersonalse.exe", "aawsepersonal.exe",
-     "[AAWSEPERSONAL]\r\nversion=2\r\nsha256={SHA}\r\n", true, true},
+     "[CLEAN]\r\nversion=5\r\n", false, kRefuse, "clean.exe"},
+    {"empreinte_dans_une_autre_section", "[CLEAN]\r\nversion=7\r\n[X]\r\nsha256={SHA}\r\n", true, "", false,
+     kSansEmpreinte, ""},
+    {"fiche_sans_empreinte", "[CLEAN]\r\nversion=7\r\n", true, "[CLEAN]\r\nversion=5\r\n", false, kSansEmpreinte, ""},
+    {"fiche_non_signee", "[CLEAN]\r\nversion=7\r\nsha256={SHA}\r\n", false, "", false, kRefuse, "clean.ini"},
+    {"fiche_trop_longue", kTropLongue, true, "", false, kRefuse, "clean.ini"},
+    {"version_plus_ancienne", "[CLEAN]\r\nversion=5\r\nsha256={SHA}\r\n", true, "[CLEAN]\r\nversion=17\r\n", false,
+     std::string(tavelo::kTexteVersionAncienne), ""},
+    {"version_illisible", "[CLEAN]\r\nversion=abc\r\nsha256={SHA}\r\n", true, "", false, kSansVersion, ""},
+    {"version_d_une_autre_section", "[CWSHREDDER]\r\nversion=9\r\nsha256={SHA}\r\n", true, "", false, kSansVersion,
+     ""},
+    // A local record that cannot be read holds nothing back.
+    {"fiche_locale_illisible", "[CLEAN]\r\nversion=7\r\nsha256={SHA}\r\n", true, "[CLEAN]\r\nversion=x\r\n", true,
+     "Téléchargement terminé", ""},
 };
 
 std::string Remplace(std::string texte, const std::string& quoi, const std::string& par) {
@@ -524,32 +572,151 @@ std::string Remplace(std::string texte, const std::string& quoi, const std::stri
   return texte;
 }
 
-void PrintTo(const Fiche& c, std::ostream* os) { *os << c.nom; }
+void PrintTo(const CasFiche& c, std::ostream* os) { *os << c.nom; }
 
-class Fiches : public Telechargement, public ::testing::WithParamInterface<Fiche> {};
+// The download server of the machine is one of the test's servers.
+class ProgrammeEtFiche : public Telechargement {
+ protected:
+  void ServeurDeTelechargement(const std::string& schema) {
+    use_machine_ini("[system]\nconnected=1\n[drives]\nC=3\n[servers]\nhelp=http://aide.quelvo.test:8080/\ndownload=" +
+                    Adresse(schema, "") + "\n");
+  }
+  bool OutilTelecharge() {
+    bool remplace = false;
+    forms::Run(0, nullptr, [&] { remplace = tavelo::OutilTelecharge(*fenetre_, "clean", "clean"); });
+    return remplace;
+  }
+  std::string Fiche(const std::string& modele, const std::string& programme) {
+    const std::string sha = Sha256(programme);
+    std::string maj = sha;
+    for (auto& c : maj) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return Remplace(Remplace(modele, "{SHA_MAJ}", maj), "{SHA}", sha);
+  }
+};
 
-TEST_P(Fiches, LeProgrammeRespecteSaFiche) {
-  const Fiche& f = GetParam();
+class FichesHostiles : public ProgrammeEtFiche,
+                       public ::testing::WithParamInterface<std::tuple<const char*, CasFiche>> {};
+
+TEST_P(FichesHostiles, LeProgrammeNeVientQueSelonSaFiche) {
+  const auto& [schema, c] = GetParam();
+  ServeurDeTelechargement(schema);
   const std::string programme = Octets(10000, 7);
-  Publie(f.serveur, programme);
-  const std::string sha = run_command("sha256sum '" + (depot_ / f.serveur).string() + "' | cut -c1-64").out.substr(0, 64);
-  ASSERT_EQ(sha.size(), 64u);
-  std::string sha_maj = sha;
-  for (auto& c : sha_maj) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string stem = fs::path(f.serveur).stem().string();
-  if (*f.fiche) Publie(stem + ".ini", Remplace(Remplace(f.fiche, "{SHA_MAJ}", sha_maj), "{SHA}", sha), f.fiche_signee);
-  write(Import(f.local), "ancien programme");
+  Publie("clean.exe", programme);
+  if (!c.fiche.empty()) Publie("clean.ini", Fiche(c.fiche, programme), c.signee);
+  write(Import("clean.exe"), "ancien programme");
+  if (*c.locale) write(Import("clean.ini"), c.locale);
 
-  Telecharge(Adresse("ftp", std::string("/") + f.serveur), std::string("C:\\tavelo\\import\\") + f.local);
+  EXPECT_EQ(OutilTelecharge(), c.accepte);
 
-  EXPECT_TRUE(MemesOctets(read(Import(f.local)), f.accepte ? programme : "ancien programme"));
-  EXPECT_EQ(ContenuImport(), std::vector<std::string>{f.local});
-  EXPECT_EQ(Textes(), f.accepte ? std::vector<std::string>{} : std::vector<std::string>{Authentique(f.local)});
-  EXPECT_EQ(Message(), "Téléchargement terminé");
+  EXPECT_TRUE(MemesOctets(read(Import("clean.exe")), c.accepte ? programme : "ancien programme"));
+  if (c.accepte)
+    EXPECT_EQ(read(Import("clean.ini")), Fiche(c.fiche, programme)) << "the record follows its program";
+  else if (*c.locale)
+    EXPECT_EQ(read(Import("clean.ini")), c.locale) << "the local record stays";
+  else
+    EXPECT_FALSE(fs::exists(Import("clean.ini")));
+  EXPECT_EQ(Textes(), c.boite.empty() ? std::vector<std::string>{} : std::vector<std::string>{Authentique(c.boite)});
+  EXPECT_EQ(Message(), c.message);
+  EXPECT_EQ(ContenuImport().size(), fs::exists(Import("clean.ini")) ? 2u : 1u) << "no temporary stays";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tableau, Fiches, ::testing::ValuesIn(kFiches),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Tableau, FichesHostiles,
+                         ::testing::Combine(::testing::Values("ftp", "http"), ::testing::ValuesIn(kCasFiches)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).nom;
+                         });
+
+// No record on the server: the program is refused unfetched, after the boxes of a refused address.
+TEST_F(ProgrammeEtFiche, SansFicheLeProgrammeEstRefuse) {
+  ServeurDeTelechargement("ftp");
+  Publie("clean.exe", Octets(1000));
+  write(Import("clean.exe"), "ancien programme");
+  EXPECT_FALSE(OutilTelecharge());
+  EXPECT_EQ(read(Import("clean.exe")), "ancien programme");
+  EXPECT_EQ(Textes(), (std::vector<std::string>{kPareFeu, kModeEmploi}));
+}
+
+// The record that decided the update is the one the program must match: a server that
+// answers the check with one record and then offers another program (an older one with
+// its own genuine record) gets nothing installed, and nothing asks for the record again.
+TEST_F(ProgrammeEtFiche, LeProgrammeSuitLaFicheQuiADecide) {
+  const fs::path envois = root_ / "envois.txt";
+  ftp_ = std::make_unique<ServeurLocal>("serveur_ftp.py", depot_, "--journal=" + envois.string());
+  ServeurDeTelechargement("ftp");
+  const std::string neuf = Octets(5000, 1), vieux = Octets(5000, 2);
+  Publie("clean.exe", neuf);
+  Publie("clean.ini", Fiche("[CLEAN]\r\nversion=9\r\nsha256={SHA}\r\n", neuf));
+  write(Import("clean.ini"), "[CLEAN]\r\nversion=5\r\n");
+  write(Import("clean.exe"), "ancien programme");
+
+  forms::Run(0, nullptr, [&] {
+    const tavelo::VersionsComparees v =
+        tavelo::VersionCompare(*fenetre_, "CLEAN", "c:\\tavelo\\import\\clean.ini", "/clean.ini");
+    ASSERT_TRUE(v.ServeurPlusRecent());
+    // The server changes its mind between the check and the download.
+    Publie("clean.exe", vieux);
+    Publie("clean.ini", Fiche("[CLEAN]\r\nversion=6\r\nsha256={SHA}\r\n", vieux));
+    EXPECT_FALSE(tavelo::OutilTelecharge(*fenetre_, "clean", "clean", *v.fiche));
+  });
+
+  EXPECT_EQ(read(Import("clean.exe")), "ancien programme");
+  EXPECT_EQ(read(Import("clean.ini")), "[CLEAN]\r\nversion=5\r\n");
+  EXPECT_EQ(Textes(), std::vector<std::string>{Authentique("clean.exe")});
+  // The record was fetched once, for the check: /clean.ini never a second time.
+  const std::string journal = read(envois);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 4) << journal;  // record, signature, program, signature
+  EXPECT_NE(journal.find("/clean.exe\n"), std::string::npos) << journal;
+}
+
+// A check that cannot fetch its record decides nothing, whatever an earlier check left in temp.ini.
+TEST_F(ProgrammeEtFiche, UneVerificationSansFicheNeDecideRien) {
+  ServeurDeTelechargement("ftp");
+  write(Import("temp.ini"), "[CLEAN]\r\nversion=99\r\nsha256=00\r\n");
+  forms::Run(0, nullptr, [&] {
+    const tavelo::VersionsComparees v =
+        tavelo::VersionCompare(*fenetre_, "CLEAN", "c:\\tavelo\\import\\clean.ini", "/clean.ini");
+    EXPECT_FALSE(v.ServeurPlusRecent());
+    EXPECT_FALSE(v.fiche.has_value());
+  });
+  EXPECT_EQ(read(Import("temp.ini")), "[CLEAN]\r\nversion=99\r\nsha256=00\r\n") << "temp.ini keeps what it had";
+}
+
+// The assistant itself is never replaced by an older one than the one running.
+TEST_F(ProgrammeEtFiche, LAssistantNEstJamaisRemplaceParUnPlusAncien) {
+  ServeurDeTelechargement("ftp");
+  const std::string programme = Octets(3000, 5);
+  Publie("tavelo.exe", programme);
+  const int16_t courante = tavelo::VersionJointe();
+  Publie("tavelo.ini", Fiche("[TAVELO]\r\nversion=" + std::to_string(courante - 1) + "\r\nsha256={SHA}\r\n", programme));
+  bool remplace = true;
+  forms::Run(0, nullptr, [&] { remplace = tavelo::OutilTelecharge(*fenetre_, "tavelo", "tavelo"); });
+  EXPECT_FALSE(remplace);
+  EXPECT_FALSE(fs::exists(Import("tavelo.exe")));
+  EXPECT_EQ(Message(), tavelo::kTexteVersionAncienne);
+}
+
+// A record fetched for itself (a first record, the installer's record at start-up) never
+// goes below the local one.
+TEST_F(ProgrammeEtFiche, UneFicheNeDescendJamais) {
+  ServeurDeTelechargement("http");
+  Publie("revampo.ini", "[REVAMPO]\r\nversion=5\r\n");
+  write(Import("revampo.ini"), "[REVAMPO]\r\nversion=17\r\n");
+  bool remplace = true;
+  forms::Run(0, nullptr, [&] {
+    remplace = tavelo::FicheInstalle(*fenetre_, Adresse("http", "/revampo.ini"), "REVAMPO",
+                                     "c:\\tavelo\\import\\revampo.ini");
+  });
+  EXPECT_FALSE(remplace);
+  EXPECT_EQ(read(Import("revampo.ini")), "[REVAMPO]\r\nversion=17\r\n");
+  EXPECT_EQ(Message(), tavelo::kTexteVersionAncienne);
+  Publie("revampo.ini", "[REVAMPO]\r\nversion=18\r\n");
+  forms::Run(0, nullptr, [&] {
+    remplace = tavelo::FicheInstalle(*fenetre_, Adresse("http", "/revampo.ini"), "REVAMPO",
+                                     "c:\\tavelo\\import\\revampo.ini");
+  });
+  EXPECT_TRUE(remplace);
+  EXPECT_EQ(read(Import("revampo.ini")), "[REVAMPO]\r\nversion=18\r\n");
+}
 
 // A record is bound to nothing when it is fetched for itself (its target is no program).
 TEST_F(Telechargement, UneFicheNEstPasLieeAUnProgramme) {
@@ -575,7 +742,7 @@ TEST_F(Telechargement, UnTelechargementDansUnAutre) {
                        "Vérification terminée");
     EXPECT_EQ(Message(), "Vérification terminée");
   };
-  Telecharge(Adresse("ftp", "/spybots.exe"), "C:\\tavelo\\import\\spybots.exe");
+  Telecharge(Adresse("ftp", "/spybots.exe"), "C:\\tavelo\\import\\spybots.exe", {}, {}, Sha256(grand));
   EXPECT_TRUE(lance);
   EXPECT_TRUE(MemesOctets(read(Import("spybots.exe")), grand));
   EXPECT_EQ(read(Import("spybots.ini")), "[SPYBOTS]\r\nversion=4\r\n");

@@ -14,6 +14,7 @@ enum : uint32_t {
   kErrorAccessDenied = 5,
   kErrorInvalidHandle = 6,
   kErrorNotReady = 21,
+  kErrorDiskFull = 112,
   kErrorSharingViolation = 32,
   kErrorFileExists = 80,
   kErrorInvalidParameter = 87,

@@ -81,9 +81,11 @@ class ContentCheck {
   void add(std::string_view bytes);
   // Once every block has been added: whether `minisig` (the text of a NAME.minisig file,
   // prehashed "ED" algorithm) signs these bytes with `public_key` (the base64 line of a
-  // minisign public key, the build's by default), its trusted comment included. The
-  // digests are final after the first call.
-  bool signed_by(std::string_view minisig, std::string_view public_key = build_public_key());
+  // minisign public key, the build's by default), its trusted comment included, and that
+  // comment names `file_name` (a field "file:NAME", as minisign writes it), so that a
+  // genuine file cannot pass for another. The digests are final after the first call.
+  bool signed_by(std::string_view minisig, std::string_view file_name,
+                 std::string_view public_key = build_public_key());
   // The SHA-256 of the bytes as lower-case hex; empty when not asked for.
   std::string sha256();
 

@@ -17,4 +17,8 @@ size_t get_private_profile_string(std::string_view section, std::string_view key
 bool write_private_profile_string(std::string_view section, std::optional<std::string_view> key,
                                   std::optional<std::string_view> value, std::string_view file);
 
+// The value of `key` in `section` of profile text held in memory (a version record fetched
+// from a server), read by the rules of get_private_profile_string; nothing when absent.
+std::optional<std::string> profile_value(std::string_view bytes, std::string_view section, std::string_view key);
+
 }  // namespace platform
