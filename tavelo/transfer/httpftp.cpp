@@ -142,8 +142,9 @@ struct Destination {
 // `ouvre` makes the destination once the address has opened (nothing: it cannot be made).
 Issue Transfere(std::string_view adresse, std::string_view sha256Attendu,
                 const std::function<std::optional<Destination>()>& ouvre) {
-  platform::NetSession session(forms::App().EXEName);
+  // A machine without a connection never even sets the network library up.
   if (!platform::connected_state()) return Issue::SansConnexion;
+  platform::NetSession session(forms::App().EXEName);
   if (!session.valid()) {
     forms::MsgBox(
         "Une erreur est survenue lors de la demande d'ouverture d'Internet. Ouvrez Internet manuellement, puis "
