@@ -220,7 +220,7 @@ if [ "$program" = clean ] || [ "$program" = revampo ]; then
   run+=("$@")
 elif is_installed; then
   if [ "$program" = tavelo ]; then
-    say "the installed assistant started by hand: C:\\tavelo\\tavelo.exe $*"
+    say "the installed assistant started by hand: C:\\tavelo\\tavelo.exe${*:+ $*}"
     run=("$installed/tavelo.exe" "$@")
   else
     # The log-on starts what the Run key says.
@@ -244,7 +244,9 @@ elif is_installed; then
   fi
 else
   # A new user downloaded the assistant to the desktop and starts it from there.
-  desktop=$(shell_folder Desktop)
+  # (A machine whose machine.ini was written by hand has no layout: its desktop is made.)
+  desktop=$(shell_folder Desktop 2>/dev/null || true)
+  desktop=${desktop:-C:\\Documents and Settings\\Utilisateur\\Bureau}
   copy=$(host_path "$desktop")/tavelo.exe
   mkdir -p "$(dirname "$copy")"
   [ "$release/download/tavelo.exe" -nt "$copy" ] && cp "$release/download/tavelo.exe" "$copy"
