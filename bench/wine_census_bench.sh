@@ -24,7 +24,7 @@ wineserver -p >/dev/null 2>&1  # kept until wine_stop, as in a desktop session
 # The same tree twice: in the prefix's C: and in the simulated machine's C:; one file in 20
 # has an extension the cleaner selects.
 tree() {
-  python3 - "$1" "$folders" "$files" <<'EOF'
+  /usr/bin/python3 - "$1" "$folders" "$files" <<'EOF'
 import os, sys
 root, folders, files = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 picked = ["tmp", "chk", "$$$", "old", "syd"]
@@ -90,7 +90,7 @@ for _ in $(seq "$runs"); do
 done
 # Entries the last census listed for deletion (its dump).
 listed() {
-  python3 -c 'import json, sys
+  /usr/bin/python3 -c 'import json, sys
 dumps = [e for e in map(json.loads, open(sys.argv[1], encoding="utf-8")) if e.get("event") == "dump"]
 print(len(dumps[-1]["controls"]["lDel"]["items"]) if dumps else "nothing")' "$1"
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,38 @@ TEST_F(Net, SmallBlocksOfALargeFileArriveInOrder) {
     EXPECT_TRUE(f.complete) << url;
     EXPECT_TRUE(f.body == bytes) << url << ": " << f.body.size() << " bytes";
   }
+}
+
+// A developer's PATH often starts with another Python (an activated virtual environment, a
+// version manager's folder) whose site lacks pyftpdlib. The launchers still start with the
+// system's interpreter and its packages: here the first python3 on PATH is a virtual
+// environment's that fails whatever it is asked.
+TEST_F(Net, ServersStartWhateverPython3ComesFirstOnThePath) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the host's PATH reaches a Unix launcher only from a Unix test";
+  const fs::path venv = test_host::make_scratch_folder("/tmp/quelvo-venv-XXXXXX");
+  fs::create_directory(venv / "bin");
+  std::ofstream(venv / "bin" / "python3") << "#!/bin/sh\nexit 1\n";
+  fs::permissions(venv / "bin" / "python3", fs::perms::owner_all);
+  std::ofstream(venv / "pyvenv.cfg") << "home = /usr/bin\ninclude-system-site-packages = false\n";
+  const std::optional<std::string> path = test_host::get_env("PATH");
+  test_host::set_env("PATH", (venv / "bin").string() + (path ? ":" + *path : ""));
+  put("here.bin", "x");
+  platform::NetSession session("test");
+  std::string ftp_body, http_body;
+  try {
+    ftp_body = fetch(session, ftp("/here.bin")).body;
+    http_body = fetch(session, http("/here.bin")).body;
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  if (path)
+    test_host::set_env("PATH", *path);
+  else
+    test_host::unset_env("PATH");
+  std::error_code ec;
+  fs::remove_all(venv, ec);
+  EXPECT_EQ(ftp_body, "x");
+  EXPECT_EQ(http_body, "x");
 }
 
 // ---- digests and signatures ----

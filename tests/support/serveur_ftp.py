@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Loopback FTP server for the download tests: serves ROOT read-only to anonymous users in
-passive mode, on a free port that it prints on its first line. Stops by itself when its
-standard input closes (whoever started it is gone) or after --duree seconds; with
+"""Loopback FTP server for the download tests and scripts/run.sh: serves ROOT read-only to
+anonymous users in passive mode, on a free port that it prints on its first line. Stops by
+itself when its standard input closes (whoever started it is gone) or after --duree seconds; with
 --port FILE and --tant-que FILE (a starter without pipes, a Windows program under Wine), the
 port goes into the first FILE and it stops once the second is gone. With
 --journal FILE, the path of every file sent whole (from ROOT, with a leading /) is

@@ -26,11 +26,13 @@ class ServeurProcessus {
       ::dup2(sortie[1], 1);
       ::close(entree[1]);
       ::close(sortie[0]);
+      // Python finds its prefix, and so its packages, from argv[0]: a bare "python3" would be
+      // looked up on PATH, where another installation may come first.
+      constexpr const char* python = "/usr/bin/python3";
       if (option.empty())
-        ::execl("/usr/bin/python3", "python3", script.c_str(), racine.c_str(), static_cast<char*>(nullptr));
+        ::execl(python, python, script.c_str(), racine.c_str(), static_cast<char*>(nullptr));
       else
-        ::execl("/usr/bin/python3", "python3", script.c_str(), racine.c_str(), option.c_str(),
-                static_cast<char*>(nullptr));
+        ::execl(python, python, script.c_str(), racine.c_str(), option.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(entree[0]);

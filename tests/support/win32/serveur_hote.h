@@ -22,6 +22,8 @@ class ServeurProcessus {
       : dossier_{dossier_neuf()} {
     const std::filesystem::path garde = dossier_.chemin / "garde", port = dossier_.chemin / "port";
     std::ofstream(garde) << "";
+    // Wine gives a Unix program the command's first word as argv[0], from which Python finds
+    // its packages: the full path, never a name looked up on PATH.
     std::string commande = "/usr/bin/python3 \"" + script + "\" \"" + chemin_unix(racine) + "\" \"--port=" +
                            chemin_unix(port) + "\" \"--tant-que=" + chemin_unix(garde) + "\"";
     // "--journal=FILE": the launcher opens FILE itself.
