@@ -12,6 +12,7 @@
 #include <platform/winpath.h>
 
 #include "modules/execution.h"
+#include "modules/installation.h"
 #include "modules/versions.h"
 #include "shell/etat.h"
 #include "shell/raccourcis.h"
@@ -22,8 +23,10 @@ namespace tavelo {
 
 namespace {
 
+// The files beside the assistant: an older file stays when one fails, and the update goes on
+// without a box (only the assistant's own failure stops it, with one message).
 void Recupere(FMain& f, std::string_view serveur, std::string_view local, std::string_view texte) {
-  (void)Telecharge(f, ServeurAdresse("download", serveur), Import(local), texte);  // an older file stays
+  (void)TelechargeIssue(f, ServeurAdresse("download", serveur), Import(local), texte, {}, {{}, false});
   forms::DoEvents();
 }
 
@@ -31,7 +34,7 @@ void Recupere(FMain& f, std::string_view serveur, std::string_view local, std::s
 void Image(FMain& f, const char* nom, const char* texte) {
   const std::string local = platform::WinPath(kTaveloRep).join(nom).text();
   if (!FichierExiste(local)) {
-    (void)Telecharge(f, ServeurAdresse("download", std::string("/") + nom), local, texte);
+    (void)TelechargeIssue(f, ServeurAdresse("download", std::string("/") + nom), local, texte, {}, {{}, false});
   } else {
     f["message"].set_caption(texte);
     forms::Sleep(1000);
@@ -49,10 +52,12 @@ void InstallateurRafraichit(FMain& f) {
   const std::string fiche = revampo.FicheLocale();
   const std::optional<int16_t> locale =
       FichierExiste(fiche) ? VersionLue(IniLit("REVAMPO", "version", fiche)) : std::optional<int16_t>(1);
-  const std::optional<Fiche> serveur = FicheTelecharge(f, ServeurAdresse("download", "/revampo.ini"), {kTexteFiche});
+  Echec echec;  // a failure keeps the installer there is, without a box
+  const std::optional<Fiche> serveur =
+      FicheTelecharge(f, ServeurAdresse("download", "/revampo.ini"), {kTexteFiche}, &echec);
   const std::optional<int16_t> version = serveur ? serveur->Version("REVAMPO") : std::nullopt;
   if (locale && version && *locale < *version)
-    (void)ProgrammeTelecharge(f, revampo, serveur, {}, {"Téléchargement 10 sur 10 (57'344 octets)"});
+    (void)ProgrammeTelecharge(f, revampo, serveur, {}, {"Téléchargement 10 sur 10 (57'344 octets)"}, &echec);
   else if (serveur && FicheAdmise(*serveur, "REVAMPO", fiche))
     (void)FicheEcrit(*serveur, fiche);  // the server's record stands for the installer there is
   (void)RevampoRemplace();  // without a copy in the update folder, the installer there stays
@@ -68,11 +73,23 @@ void RaccourcisRafraichit() {
   copie("Mettre à jour Tavelo.url", "Mettre à jour Tavelo.lnk");
 }
 
+// The update stopped by the failure of the assistant's own record or program: one message
+// with its cause, the counter not raised, nothing handed over.
+void Interrompue(FMain& f, const CompteurAvance& compteur, const Echec& echec) {
+  compteur.Annule();
+  f["message"].set_caption("La nouvelle version de Tavelo n'a pas pu être téléchargée. Réessayez plus tard.");
+  forms::MsgBox("La mise à jour de Tavelo n'a pas pu être faite : " + EchecCause(echec),
+                forms::vbOKOnly | forms::vbExclamation, "TAVELO");
+}
+
 }  // namespace
 
 void AssistantMetAJour(FMain& f) {
   const CompteurAvance compteur("Dexec");
-  const std::optional<Fiche> fiche = FicheVerifie(f, "/tavelo.ini");
+  Echec echec;
+  const std::optional<Fiche> fiche = FicheVerifie(f, "/tavelo.ini", &echec);
+  // Without the server's record nothing is known: never "you have the latest version".
+  if (!fiche) return Interrompue(f, compteur, echec);
   const std::optional<int16_t> serveur = fiche ? fiche->Version("TAVELO") : std::nullopt;
   EtatEcrit("LastExec", "OK");
   // A server record without a usable version never asks for an update.
@@ -87,25 +104,18 @@ void AssistantMetAJour(FMain& f) {
   Image(f, "l096.tav", "Téléchargement 1 sur 10 (49'4574 octets)");
   Image(f, "l125.tav", "Téléchargement 2 sur 10 (773'046 octets)");
   // The new assistant is checked against the record just compared, never one fetched again.
-  const bool nouveau =
-      ProgrammeTelecharge(f, DansImport("tavelo"), fiche, {}, {"Téléchargement 4 sur 10 (323'626 octets)"});
+  if (!ProgrammeTelecharge(f, DansImport("tavelo"), fiche, {}, {"Téléchargement 4 sur 10 (323'626 octets)"}, &echec))
+    return Interrompue(f, compteur, echec);
   forms::DoEvents();
+  Echec accessoire;  // the cleaner's failure keeps the one there is
   (void)ProgrammeTelecharge(f, DansImport("clean"), std::nullopt, {"Téléchargement 5 sur 10 (23 octets)"},
-                            {"Téléchargement 6 sur 10 (155'648 octets)"});
+                            {"Téléchargement 6 sur 10 (155'648 octets)"}, &accessoire);
   forms::DoEvents();
   Recupere(f, "/tavelo.url", "tavelo.url", "Téléchargement 7 sur 10 (522 octets)");
   Recupere(f, "/Débloquez TAVELO.url", "Débloquez TAVELO.url", "Téléchargement 8 sur 10 (305 octets)");
   Recupere(f, "/maj.url", "Mettre à jour Tavelo.url", "Téléchargement 9 sur 10 (1524 octets)");
   InstallateurRafraichit(f);
   RaccourcisRafraichit();
-
-  // Without the new assistant in hand, a hand-over would only restart the old one and say
-  // it is up to date.
-  if (!nouveau) {
-    compteur.Annule();
-    f["message"].set_caption("La nouvelle version de Tavelo n'a pas pu être téléchargée. Réessayez plus tard.");
-    return;
-  }
   EtatEcrit("LastExec", "OKmaj");
   if (!OutilDemarre(CommandeRemplacement(), kRevampoExe)) {
     compteur.Annule();

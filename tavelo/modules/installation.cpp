@@ -8,6 +8,7 @@
 #include <string>
 
 #include <forms/forms.h>
+#include <platform/error.h>
 #include <platform/fs.h>
 #include <platform/text.h>
 #include <platform/winpath.h>
@@ -25,12 +26,14 @@ constexpr std::string_view kMarqueurPrepare = "C:\\tavelo\\import\\tavelo.set";
 
 // One download of the installation. `section` ties a version record to its program: a
 // record (".1st", ".ini") is kept under it, and a program (".exe") is checked against the
-// record kept under it, fetched earlier in the same installation.
+// record kept under it, fetched earlier in the same installation. The suite's own programs
+// and their records are essential: the first of them that fails stops the installation.
 struct Telechargement {
   const char* serveur;
   const char* local;
   const char* texte;
   const char* section = nullptr;
+  bool essentiel = false;
 };
 
 // Downloads 1 to 8: skipped when the update folder was staged beforehand.
@@ -40,19 +43,19 @@ constexpr Telechargement kOutils[] = {
     {"/spybots.1st", "C:\\tavelo\\import\\spybots.ini", "Téléchargement 3 sur 13 (23 octets)", "SPYBOTS"},
     {"/aawsepersonal.1st", "C:\\tavelo\\import\\aawsepersonal.ini", "Téléchargement 4 sur 13 (30 octets)",
      "AAWSEPERSONAL"},
-    {"/clean.1st", "C:\\tavelo\\import\\clean.ini", "Téléchargement 5 sur 13 (23 octets)", "CLEAN"},
+    {"/clean.1st", "C:\\tavelo\\import\\clean.ini", "Téléchargement 5 sur 13 (23 octets)", "CLEAN", true},
     {"/cwshredder.1st", "C:\\tavelo\\import\\cwshredder.ini", "Téléchargement 6 sur 13 (23 octets)", "CWSHREDDER"},
     {"/cwshredder.exe", "C:\\tavelo\\import\\cwshredder.exe", "Téléchargement 7 sur 13 (532480 octets)", "CWSHREDDER"},
-    {"/clean.exe", "C:\\tavelo\\import\\clean.exe", "Téléchargement 8 sur 13 (147'546 octets)", "CLEAN"},
+    {"/clean.exe", "C:\\tavelo\\import\\clean.exe", "Téléchargement 8 sur 13 (147'546 octets)", "CLEAN", true},
 };
 constexpr Telechargement kInstallateur[] = {
-    {"/revampo.ini", "C:\\tavelo\\import\\revampo.ini", "Téléchargement 9 sur 13 (24 octets)", "REVAMPO"},
-    {"/revampo.exe", "C:\\tavelo\\import\\revampo.exe", "Téléchargement 10 sur 13 (49'152 octets)", "REVAMPO"},
+    {"/revampo.ini", "C:\\tavelo\\import\\revampo.ini", "Téléchargement 9 sur 13 (24 octets)", "REVAMPO", true},
+    {"/revampo.exe", "C:\\tavelo\\import\\revampo.exe", "Téléchargement 10 sur 13 (49'152 octets)", "REVAMPO", true},
 };
 constexpr Telechargement kFicheTavelo = {"/tavelo.ini", "C:\\tavelo\\import\\tavelo.ini",
-                                         "Téléchargement 11 sur 13 (802 octets)", "TAVELO"};
+                                         "Téléchargement 11 sur 13 (802 octets)", "TAVELO", true};
 constexpr Telechargement kTavelo = {"/tavelo.exe", "C:\\tavelo\\import\\tavelo.exe",
-                                    "Téléchargement 13 sur 13 (323'626 octets)", "TAVELO"};
+                                    "Téléchargement 13 sur 13 (323'626 octets)", "TAVELO", true};
 
 // The shortcut files: the name in the update folder, the server's name, the text.
 struct Raccourci {
@@ -68,8 +71,9 @@ constexpr Raccourci kRaccourcis[] = {
 
 void Sablier() { forms::SetScreenMousePointer(forms::vbHourglass); }
 
-// The records fetched so far, by section: what each program is checked against.
-using Fiches = std::map<std::string, Fiche, std::less<>>;
+// The records fetched so far, by section: what each program is checked against. A record
+// refused as older than the local one is there without a value: its program is not fetched.
+using Fiches = std::map<std::string, std::optional<Fiche>, std::less<>>;
 
 bool EstFiche(std::string_view local) {
   return local.size() >= 4 && platform::ansi_iequals(local.substr(local.size() - 4), ".ini");
@@ -78,35 +82,45 @@ bool EstProgramme(std::string_view local) {
   return local.size() >= 4 && platform::ansi_iequals(local.substr(local.size() - 4), ".exe");
 }
 
-// One download: a record not older than the local one is put in place and kept for its
-// program; a program is taken only against its record. A failure leaves the file missing.
-void Recupere(FMain& f, const Telechargement& t, Fiches& fiches) {
+// One download, its failures said by the installation itself (no box here): a record not
+// older than the local one is put in place and kept for its program; a program is taken
+// only against its record. What failed, if anything, is noted in `echec`; false when it
+// was essential.
+bool Recupere(FMain& f, const Telechargement& t, Fiches& fiches, Echec& echec) {
+  Echec ici;
   const std::string adresse = ServeurAdresse("download", t.serveur);
+  const std::string_view nom = std::string_view(t.serveur).substr(1);
   if (t.section && EstFiche(t.local)) {
-    std::optional<Fiche> fiche = FicheTelecharge(f, adresse, {t.texte});
-    if (!fiche) {
-      // said by the transfer
-    } else if (!FicheAdmise(*fiche, t.section, t.local)) {
-      f["message"].set_caption(std::string(kTexteVersionAncienne));
-    } else {
-      (void)FicheEcrit(*fiche, t.local);  // a record that cannot be written: the next check fetches it
-      fiches.insert_or_assign(t.section, std::move(*fiche));
+    if (std::optional<Fiche> fiche = FicheTelecharge(f, adresse, {t.texte}, &ici)) {
+      const bool admise = FicheAdmise(*fiche, t.section, t.local);
+      if (admise)
+        (void)FicheEcrit(*fiche, t.local);  // a record that cannot be written: the next check fetches it
+      else
+        f["message"].set_caption(std::string(kTexteVersionAncienne));
+      fiches.insert_or_assign(t.section, admise ? std::move(fiche) : std::nullopt);
     }
   } else if (t.section && EstProgramme(t.local)) {
-    // Without its record (missing, refused, or older than the local one), a program is not even fetched.
     const auto fiche = fiches.find(t.section);
-    (void)Telecharge(f, adresse, t.local, t.texte, {},
-                     fiche == fiches.end() ? std::string() : fiche->second.Empreinte(t.section));
-  } else {
-    (void)Telecharge(f, adresse, t.local, t.texte);
+    if (fiche == fiches.end())
+      ici.Note(Issue::NonAuthentique, nom);  // no record: not even asked for
+    else if (fiche->second)  // a program behind the one in place stays as it is
+      if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, {fiche->second->Empreinte(t.section), false});
+          issue != Issue::Remplace)
+        ici.Note(issue, nom);
+  } else if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, {{}, false}); issue != Issue::Remplace) {
+    ici.Note(issue, nom);
   }
+  if (!ici.issue || !t.essentiel) return true;
+  echec.Note(*ici.issue, ici.fichier);
+  return false;
 }
 
 // A download of the lists, then the pointer and a yield.
-void RecupereEtAttend(FMain& f, const Telechargement& t, Fiches& fiches) {
-  Recupere(f, t, fiches);
+bool RecupereEtAttend(FMain& f, const Telechargement& t, Fiches& fiches, Echec& echec) {
+  const bool suite = Recupere(f, t, fiches, echec);
   Sablier();
   forms::DoEvents();
+  return suite;
 }
 
 // A stage begins: its box shown unticked, then the pause.
@@ -145,7 +159,11 @@ bool RaccourcisPose() {
     return FichierExiste(cible) || platform::copy_file(source, cible, false);
   };
   const std::string groupe = GroupeQuelvo();
-  if (!DossierExiste(groupe)) return false;
+  const uint32_t creation = platform::last_error();  // why the group could not be made, if it was not
+  if (!DossierExiste(groupe)) {
+    platform::set_last_error(creation == platform::kErrorSuccess ? platform::kErrorPathNotFound : creation);
+    return false;
+  }
   if (!copie(Import("tavelo.url"), groupe, "tavelo.lnk")) return false;
   if (!copie(Import("Débloquez TAVELO.url"), groupe, "Débloquez TAVELO.url")) return false;
   if (!copie(Import("Mettre à jour Tavelo.url"), groupe, "Mettre à jour Tavelo.lnk")) return false;
@@ -163,19 +181,75 @@ bool BureauPose(FMain& f) {
 }
 
 // Steps that need an administrator, shared with the completion: the automatic start, the
-// update folder, then the shortcuts. True when every shortcut is in place.
-bool EtapesAdministrateur(FMain& f) {
+// update folder, then the shortcuts. 0 when every shortcut is in place, else the error that
+// refused one.
+uint32_t EtapesAdministrateur(FMain& f) {
   DemarrageAutoPropose();
   RepertoireMiseAJourEcrit(kRepertoireImport);
   EtapeMontre(f, "Check4", 2000);
   Coche(f, "Check3");
   f["message"].set_caption("Icônes du Menu Démarrer");
-  return RaccourcisPose() && BureauPose(f);
+  if (RaccourcisPose() && BureauPose(f)) return platform::kErrorSuccess;
+  const uint32_t erreur = platform::last_error();
+  return erreur == platform::kErrorSuccess ? platform::kErrorAccessDenied : erreur;
+}
+
+}  // namespace
+
+std::string EchecCause(const Echec& echec) {
+  const std::string fichier = "« " + echec.fichier + " »";
+  switch (echec.issue.value_or(Issue::NonCree)) {
+    case Issue::SansConnexion:
+      return "votre ordinateur n'est pas connecté à Internet. Connectez-vous, puis relancez Tavelo.";
+    case Issue::Injoignable:
+      return "le serveur de téléchargement n'a pas fourni le fichier " + fichier +
+             " : il ne répond pas, le fichier y manque, ou un pare-feu empêche tavelo.exe de s'y connecter. Vérifiez "
+             "votre connexion et votre pare-feu, puis relancez Tavelo.";
+    case Issue::NonAuthentique:
+      return "le fichier " + fichier + " reçu n'est pas authentique ; il a été écarté. Réessayez plus tard en relançant "
+             "Tavelo.";
+    case Issue::Interrompu:
+      return "le téléchargement du fichier " + fichier + " a été interrompu. Réessayez plus tard en relançant Tavelo.";
+    case Issue::DisquePlein:
+      return "le disque est plein. Libérez de la place, puis relancez Tavelo.";
+    case Issue::Ancienne:
+      return "le serveur propose pour " + fichier + " une version plus ancienne que celle déjà installée. Réessayez plus "
+             "tard en relançant Tavelo.";
+    case Issue::NonEnregistre:
+    case Issue::NonCree:
+    case Issue::Remplace:
+      break;
+  }
+  return "le fichier " + fichier + " n'a pas pu être enregistré sur le disque. Réessayez en relançant Tavelo.";
+}
+
+namespace {
+
+// The end of an installation that a failure stopped: one message with its cause; `setup` is
+// left as it was, so that the next start offers the installation again.
+void Interrompue(FMain& f, const Echec& echec) {
+  forms::SetScreenMousePointer(forms::vbDefault);
+  f["message"].set_caption("Installation non terminée : relancez Tavelo pour la reprendre.");
+  forms::MsgBox("L'installation n'a pas pu être terminée : " + EchecCause(echec) +
+                    " L'installation vous sera proposée de nouveau.",
+                forms::vbOKOnly | forms::vbExclamation, "TAVELO");
+  f["Quitter"].set_visible(true);
+}
+
+// The suite's programs in the working folder (the assistant may still wait in the update
+// folder, the running copy being that very file); the name of the first one missing.
+std::optional<std::string> ProgrammeManquant() {
+  if (!FichierExiste(kCleanExe)) return "clean.exe";
+  if (!FichierExiste(kRevampoExe)) return "revampo.exe";
+  if (!FichierExiste(platform::WinPath(kTaveloRep).join("tavelo.exe").text()) && !FichierExiste(Import("tavelo.exe")))
+    return "tavelo.exe";
+  return std::nullopt;
 }
 
 // The end: the connection question, then Démarrer (done) or Fermer (an administrator must
 // finish). `setupApres` writes "complete" after the closing message (the completion).
-void Termine(FMain& f, bool reussi, bool setupApres) {
+void Termine(FMain& f, uint32_t erreur, bool setupApres) {
+  const bool reussi = erreur == platform::kErrorSuccess;
   f["Label2"].set_visible(true);
   for (forms::Control* o : f.array("Option1")) o->set_visible(true);
   f["Faire"].set_visible(false);
@@ -197,9 +271,15 @@ void Termine(FMain& f, bool reussi, bool setupApres) {
   f["Internet"].set_caption("Fermer");
   f["Internet"].set_visible(true);
   forms::SetScreenMousePointer(forms::vbDefault);
-  f["message"].set_caption(
-      "Installation non terminée, Vous devez Exécuter Tavelo en tant que Administrateur pour terminer cette "
-      "installation.");
+  // Only shortcuts refused for rights need an administrator; any other cause is named.
+  if (erreur == platform::kErrorAccessDenied)
+    f["message"].set_caption(
+        "Installation non terminée, Vous devez Exécuter Tavelo en tant que Administrateur pour terminer cette "
+        "installation.");
+  else
+    f["message"].set_caption("Installation non terminée : les icônes n'ont pas pu être créées (" +
+                             platform::error_description(erreur) +
+                             "). Relancez Tavelo pour compléter l'installation.");
   EtatEcrit("setup", "vista");
   f.CodeModule = "vista";
 }
@@ -219,32 +299,42 @@ void SuiteInstalle(FMain& f) {
   // The start-up of this run uses the marker up; what it found still counts.
   const bool prepare = f.ImportPrepare || FichierExiste(kMarqueurPrepare);
   Fiches fiches;
+  Echec echec;
   if (!prepare)
-    for (const Telechargement& t : kOutils) RecupereEtAttend(f, t, fiches);
+    for (const Telechargement& t : kOutils)
+      if (!RecupereEtAttend(f, t, fiches, echec)) return Interrompue(f, echec);
   Copie(Import("clean.exe"), kCleanExe);
   forms::DoEvents();
   if (!prepare)
-    for (const Telechargement& t : kInstallateur) RecupereEtAttend(f, t, fiches);
+    for (const Telechargement& t : kInstallateur)
+      if (!RecupereEtAttend(f, t, fiches, echec)) return Interrompue(f, echec);
   EtapeMontre(f, "Check2", 2000);
   Copie(Import("revampo.exe"), platform::WinPath(kTaveloRep).join("revampo.exe").text());
-  if (!prepare) Recupere(f, kFicheTavelo, fiches);
+  if (!prepare && !Recupere(f, kFicheTavelo, fiches, echec)) return Interrompue(f, echec);
 
   // Shortcut files staged as .tav become .url; a missing one is always fetched.
   for (const Raccourci& r : kRaccourcis) {
     const std::string url = Import(std::string(r.nom) + ".url");
     const std::string tav = Import(std::string(r.nom) + ".tav");
     if (FichierExiste(tav)) Copie(tav, url);
-    if (!FichierExiste(url)) (void)Telecharge(f, ServeurAdresse("download", r.serveur), url, r.texte);
+    if (FichierExiste(url)) continue;
+    const Telechargement raccourci{r.serveur, url.c_str(), r.texte, nullptr, true};
+    if (!Recupere(f, raccourci, fiches, echec)) return Interrompue(f, echec);
   }
   Sablier();
   forms::DoEvents();
-  if (!prepare) Recupere(f, kTavelo, fiches);
+  if (!prepare && !Recupere(f, kTavelo, fiches, echec)) return Interrompue(f, echec);
   Sablier();
 
   Coche(f, "Check1");
   f["message"].set_caption("Téléchargement terminé");
   // The running program may be that very file: a refused copy is skipped.
   Copie(Import("tavelo.exe"), platform::WinPath(kTaveloRep).join("tavelo.exe").text());
+  // "Installation terminée" only with every program in place.
+  if (const std::optional<std::string> manque = ProgrammeManquant()) {
+    echec.Note(Issue::NonCree, *manque);
+    return Interrompue(f, echec);
+  }
   EtatEcrit("delete", forms::App().Path);
   EtapeMontre(f, "Check3", 2000);
   Coche(f, "Check2");

@@ -57,9 +57,13 @@ std::string Fiche::Empreinte(std::string_view section) const {
   return platform::profile_value(contenu, section, "sha256").value_or(std::string());
 }
 
-std::optional<Fiche> FicheTelecharge(forms::Form& f, std::string_view adresse, Textes textes) {
-  std::optional<std::string> contenu = TelechargeTexte(f, adresse, textes.pendant, textes.apres);
-  if (!contenu) return std::nullopt;
+std::optional<Fiche> FicheTelecharge(forms::Form& f, std::string_view adresse, Textes textes, Echec* echec) {
+  Issue issue = Issue::Remplace;
+  std::optional<std::string> contenu = TelechargeTexte(f, adresse, textes.pendant, textes.apres, !echec, &issue);
+  if (!contenu) {
+    if (echec) echec->Note(issue, adresse.substr(adresse.rfind('/') + 1));
+    return std::nullopt;
+  }
   return Fiche{std::move(*contenu)};
 }
 
@@ -83,9 +87,9 @@ bool FicheInstalle(forms::Form& f, std::string_view adresse, std::string_view se
   return FicheEcrit(*fiche, local);
 }
 
-std::optional<Fiche> FicheVerifie(forms::Form& f, std::string_view ficheServeur) {
+std::optional<Fiche> FicheVerifie(forms::Form& f, std::string_view ficheServeur, Echec* echec) {
   std::optional<Fiche> fiche = FicheTelecharge(f, ServeurAdresse("download", ficheServeur),
-                                               {"Vérification de la version", "Vérification terminée"});
+                                               {"Vérification de la version", "Vérification terminée"}, echec);
   // temp.ini is where the check leaves what it read; the decision is taken on the bytes in hand.
   if (fiche) (void)FicheEcrit(*fiche, kFicheTemp);
   return fiche;
@@ -106,24 +110,25 @@ std::string Programme::FicheLocale() const { return platform::WinPath(dossier).j
 std::string Programme::Fichier() const { return platform::WinPath(dossier).join(local + ".exe").text(); }
 
 bool ProgrammeTelecharge(forms::Form& f, const Programme& programme, const std::optional<Fiche>& decidee,
-                         Textes textesFiche, Textes textesProgramme) {
+                         Textes textesFiche, Textes textesProgramme, Echec* echec) {
   const std::string depuis = "/" + programme.nom;
   std::optional<Fiche> fiche = decidee;
-  if (!fiche) fiche = FicheTelecharge(f, ServeurAdresse(programme.serveur, depuis + ".ini"), textesFiche);
+  if (!fiche) fiche = FicheTelecharge(f, ServeurAdresse(programme.serveur, depuis + ".ini"), textesFiche, echec);
   if (!fiche) return false;
   const std::string section = programme.Section();
   if (const std::string_view refus = FicheRefus(*fiche, section, programme.FicheLocale()); !refus.empty()) {
     f["message"].set_caption(std::string(refus));
-    return false;
+    return echec && echec->Note(refus == kTexteVersionAncienne ? Issue::Ancienne : Issue::NonAuthentique,
+                                programme.nom + ".ini");
   }
   const std::string empreinte = fiche->Empreinte(section);
   if (empreinte.empty()) {
     f["message"].set_caption(std::string(kFicheSansEmpreinte));
-    return false;
+    return echec && echec->Note(Issue::NonAuthentique, programme.nom + ".ini");
   }
-  if (!Telecharge(f, ServeurAdresse(programme.serveur, depuis + ".exe"), programme.Fichier(),
-                  textesProgramme.pendant, textesProgramme.apres, empreinte))
-    return false;
+  const Issue issue = TelechargeIssue(f, ServeurAdresse(programme.serveur, depuis + ".exe"), programme.Fichier(),
+                                      textesProgramme.pendant, textesProgramme.apres, {empreinte, !echec});
+  if (issue != Issue::Remplace) return echec && echec->Note(issue, programme.nom + ".exe");
   (void)FicheEcrit(*fiche, programme.FicheLocale());  // a record that cannot be written: fetched again later
   return true;
 }

@@ -10,6 +10,8 @@
 
 #include <forms/forms.h>
 
+#include "transfer/httpftp.h"
+
 #include "shell/tavelo.h"
 
 namespace tavelo {
@@ -35,8 +37,10 @@ struct Textes {
   std::string_view apres = {};
 };
 
-// The record at `adresse` (a full address) fetched whole and genuine; nothing otherwise (said).
-std::optional<Fiche> FicheTelecharge(forms::Form& f, std::string_view adresse, Textes textes = {});
+// The record at `adresse` (a full address) fetched whole and genuine; nothing otherwise
+// (said, or kept in `echec` when there is one).
+std::optional<Fiche> FicheTelecharge(forms::Form& f, std::string_view adresse, Textes textes = {},
+                                     Echec* echec = nullptr);
 
 // Whether `fiche` may take the place of the local record `ficheLocale`: its version in
 // `section` is a whole number, not below the local record's (an absent or damaged local
@@ -65,7 +69,7 @@ struct VersionsComparees {
 // "Vérification de la version" / "Vérification terminée", and left in temp.ini. When it
 // cannot be fetched genuine, temp.ini keeps what the previous check left, and nothing is
 // decided on it.
-std::optional<Fiche> FicheVerifie(forms::Form& f, std::string_view ficheServeur);
+std::optional<Fiche> FicheVerifie(forms::Form& f, std::string_view ficheServeur, Echec* echec = nullptr);
 
 // The version check: the local record's `version` in `section` (`localeAbsente` when the
 // record file does not exist), against the server record `ficheServeur` (FicheVerifie).
@@ -92,7 +96,7 @@ struct Programme {
 // record never names a version the disk does not hold. A record below the local one, or
 // without a usable version or a sha256, fetches nothing. True when the program was replaced.
 bool ProgrammeTelecharge(forms::Form& f, const Programme& programme, const std::optional<Fiche>& decidee,
-                         Textes textesFiche = {}, Textes textesProgramme = {});
+                         Textes textesFiche = {}, Textes textesProgramme = {}, Echec* echec = nullptr);
 
 // A program of the download server into the update folder under the local name:
 // ProgrammeTelecharge of "/" + `serveur` + ".exe" and ".ini" to c:\tavelo\import\`local`

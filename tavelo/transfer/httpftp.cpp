@@ -37,17 +37,6 @@ bool FinitPar(std::string_view texte, std::string_view fin) {
   return texte.size() >= fin.size() && platform::ansi_iequals(texte.substr(texte.size() - fin.size()), fin);
 }
 
-// What became of one download.
-enum class Issue {
-  Remplace,         // the genuine copy is in place
-  SansConnexion,    // the machine reports no connection: nothing tried
-  Echec,            // nothing fetched (a refused address, a file that cannot be made): said already
-  Interrompu,       // the transfer broke off before the end
-  DisquePlein,      // the copy could not be written for want of space
-  NonEnregistre,    // the copy could not be written for another reason
-  NonAuthentique,   // not signed for this name, too long for a record, or not the program its record names
-};
-
 // The status line after a failure on the way, in place of the text afterwards.
 std::string_view TexteDeLIssue(Issue issue) {
   switch (issue) {
@@ -140,25 +129,27 @@ struct Destination {
 
 // Steps from the root handle to the end of the transfer; the caller shows what follows.
 // `ouvre` makes the destination once the address has opened (nothing: it cannot be made).
-Issue Transfere(std::string_view adresse, std::string_view sha256Attendu,
+Issue Transfere(std::string_view adresse, const Exigences& exigences,
                 const std::function<std::optional<Destination>()>& ouvre) {
+  const std::string_view sha256Attendu = exigences.empreinte;
   // A machine without a connection never even sets the network library up.
   if (!platform::connected_state()) return Issue::SansConnexion;
   platform::NetSession session(forms::App().EXEName);
   if (!session.valid()) {
-    forms::MsgBox(
+    if (exigences.boites)
+      forms::MsgBox(
         "Une erreur est survenue lors de la demande d'ouverture d'Internet. Ouvrez Internet manuellement, puis "
         "redémarrez Tavelo !",
         forms::vbOKOnly, TitreErreur());
-    return Issue::Echec;
+    return Issue::Injoignable;
   }
   std::unique_ptr<platform::Transfer> transfert = session.open(adresse);
   if (!transfert) {
-    AdresseRefuseeDit();
-    return Issue::Echec;
+    if (exigences.boites) AdresseRefuseeDit();
+    return Issue::Injoignable;
   }
   std::optional<Destination> destination = ouvre();
-  if (!destination) return Issue::Echec;
+  if (!destination) return Issue::NonCree;
   forms::DoEvents();
   platform::ContentCheck empreinte(!sha256Attendu.empty());
   char bloc[kBloc];
@@ -171,7 +162,7 @@ Issue Transfere(std::string_view adresse, std::string_view sha256Attendu,
     }
     const std::string_view octets(bloc, lus);
     if (const Issue issue = destination->recoit(octets); issue != Issue::Remplace) {
-      if (issue == Issue::NonAuthentique) NonAuthentiqueDit(destination->nom);
+      if (issue == Issue::NonAuthentique && exigences.boites) NonAuthentiqueDit(destination->nom);
       return issue;
     }
     empreinte.add(octets);
@@ -181,7 +172,7 @@ Issue Transfere(std::string_view adresse, std::string_view sha256Attendu,
 
   if (!Signe(session, std::string(adresse), empreinte) ||
       (!sha256Attendu.empty() && !platform::ansi_iequals(sha256Attendu, empreinte.sha256()))) {
-    NonAuthentiqueDit(destination->nom);
+    if (exigences.boites) NonAuthentiqueDit(destination->nom);
     return Issue::NonAuthentique;
   }
   return destination->garde();
@@ -189,19 +180,19 @@ Issue Transfere(std::string_view adresse, std::string_view sha256Attendu,
 
 // The status line and the pointer around one download; the outcome is the caller's.
 Issue TelechargeAvecTextes(forms::Form& fenetre, std::string_view adresse, std::string_view local,
-                           std::string_view pendant, std::string_view apres, std::string_view sha256Attendu,
+                           std::string_view pendant, std::string_view apres, const Exigences& exigences,
                            const std::function<std::optional<Destination>()>& ouvre) {
   forms::SetScreenMousePointer(forms::vbHourglass);
   const bool textesDefaut = pendant.empty();
   fenetre["message"].set_caption(textesDefaut ? "Téléchargement en cours" : std::string(pendant));
   forms::DoEvents();
-  Issue issue = Issue::Echec;
+  Issue issue = Issue::NonCree;
   if (!adresse.empty() && !local.empty()) {
     // A program is taken only against the sha256 of its record: without one, it is not even fetched.
-    if (FinitPar(local, ".exe") && sha256Attendu.empty())
+    if (FinitPar(local, ".exe") && exigences.empreinte.empty())
       issue = Issue::NonAuthentique;
     else
-      issue = Transfere(adresse, sha256Attendu, ouvre);
+      issue = Transfere(adresse, exigences, ouvre);
   }
   std::string fin = textesDefaut ? "Téléchargement terminé" : std::string(apres);
   if (issue == Issue::SansConnexion && textesDefaut) fin = "Pas de connexion Internet";
@@ -213,8 +204,8 @@ Issue TelechargeAvecTextes(forms::Form& fenetre, std::string_view adresse, std::
 
 }  // namespace
 
-bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view local, std::string_view pendant,
-                std::string_view apres, std::string_view empreinte) {
+Issue TelechargeIssue(forms::Form& fenetre, std::string_view adresse, std::string_view local, std::string_view pendant,
+                      std::string_view apres, Exigences exigences) {
   // The old file stays in place until the new one is whole and genuine.
   std::optional<platform::StagedFile> fichier;
   const auto ouvre = [&]() -> std::optional<Destination> {
@@ -226,27 +217,28 @@ bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view
         [&] { return fichier->keep() ? Issue::Remplace : EcritureRefusee(); },
         platform::WinPath(local).name()};
   };
-  return TelechargeAvecTextes(fenetre, adresse, local, pendant, apres, empreinte, ouvre) == Issue::Remplace;
+  return TelechargeAvecTextes(fenetre, adresse, local, pendant, apres, exigences, ouvre);
+}
+
+bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view local, std::string_view pendant,
+                std::string_view apres, std::string_view empreinte) {
+  return TelechargeIssue(fenetre, adresse, local, pendant, apres, {empreinte}) == Issue::Remplace;
 }
 
 std::optional<std::string> TelechargeTexte(forms::Form& fenetre, std::string_view adresse, std::string_view pendant,
-                                           std::string_view apres) {
+                                           std::string_view apres, bool boites, Issue* issue) {
   std::string contenu;
-  bool garde = false;
   const std::string nom = NomDansAdresse(adresse);
   const auto ouvre = [&]() -> std::optional<Destination> {
     return Destination{[&](std::string_view octets) {
                          contenu.append(octets);
                          return contenu.size() > kPetitFichier ? Issue::NonAuthentique : Issue::Remplace;
                        },
-                       [&] {
-                         garde = true;
-                         return Issue::Remplace;
-                       },
-                       nom};
+                       [] { return Issue::Remplace; }, nom};
   };
-  const Issue issue = TelechargeAvecTextes(fenetre, adresse, nom, pendant, apres, {}, ouvre);
-  if (issue != Issue::Remplace || !garde) return std::nullopt;
+  const Issue fin = TelechargeAvecTextes(fenetre, adresse, nom, pendant, apres, {{}, boites}, ouvre);
+  if (issue) *issue = fin;
+  if (fin != Issue::Remplace) return std::nullopt;
   return contenu;
 }
 

@@ -4,6 +4,9 @@
 #include "ketrolib.h"
 #include "depot.h"
 
+#include <fstream>
+#include <memory>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -170,6 +173,89 @@ TEST_F(Installation, ShortcutsRefusedToAUserThenCompletedByAnAdministrator) {
   EXPECT_EQ(read(Tavelo("tavelo.exe")), programme);
   EXPECT_EQ(fs::last_write_time(Tavelo("tavelo.exe")), date);
   EXPECT_FALSE(fs::exists(Tavelo("import/tavelo.ini")));  // nothing downloaded
+}
+
+// An installation that cannot get the suite stops at the first essential download with one
+// message that names the cause, says nothing is finished, and is offered again at the next
+// start; it never ends with "Installation terminée" nor with the administrator's message.
+struct CasEchec {
+  const char* nom;
+  const char* systeme;        // the [system] lines of machine.ini
+  bool serveurFerme;          // the download server is a closed port
+  const char* falsifie;       // a file of the release changed after it was signed, "" none
+  const char* cause;          // a part of the message's text
+};
+
+const CasEchec kCasEchecs[] = {
+    {"sans_connexion", "connected=0\n", false, "", "votre ordinateur n'est pas connecté à Internet"},
+    {"serveur_ferme", "connected=1\n", true, "", "le serveur de téléchargement n'a pas fourni le fichier « clean.1st »"},
+    {"cleaner_falsifie", "connected=1\n", false, "clean.exe", "le fichier « clean.exe » reçu n'est pas authentique"},
+    {"fiche_falsifiee", "connected=1\n", false, "revampo.ini", "le fichier « revampo.ini » reçu n'est pas authentique"},
+};
+
+void PrintTo(const CasEchec& c, std::ostream* os) { *os << c.nom; }
+
+class InstallationEchouee : public Installation, public ::testing::WithParamInterface<CasEchec> {};
+
+TEST_P(InstallationEchouee, UnSeulMessageQuiDitPourquoi) {
+  const CasEchec& c = GetParam();
+  std::unique_ptr<ServeurLocal> falsifie;
+  std::string serveur = serveur_->base("ftp") + "/download";
+  if (*c.falsifie) {
+    const fs::path copie = root_ / "release";
+    fs::copy(depot_ / "download", copie, fs::copy_options::recursive);
+    std::ofstream(copie / c.falsifie, std::ios::binary | std::ios::app) << "x";
+    falsifie = std::make_unique<ServeurLocal>("serveur_ftp.py", copie);
+    serveur = falsifie->base("ftp");
+  }
+  if (c.serveurFerme) serveur = "ftp://127.0.0.1:9";
+  Machine(c.systeme, serveur);
+
+  ASSERT_EQ(Lance("2024-03-06", "", "dump\nclick Faire\ndump\n", Installeur()), 0);
+
+  // The boxes of the installation itself: between the dump before Exécuter and the one after
+  // (the start-up's own request comes before).
+  std::vector<json> boites;
+  int dumps = 0;
+  for (const json& e : Evenements(""))
+    if (e["event"] == "dump")
+      ++dumps;
+    else if (e["event"] == "msgbox" && dumps == 1)
+      boites.push_back(e);
+  ASSERT_EQ(boites.size(), 1u) << boites.size() << " boxes, the first: " << (boites.empty() ? json() : boites[0]);
+  const std::string texte = boites[0]["text"];
+  EXPECT_EQ(texte.rfind("L'installation n'a pas pu être terminée : ", 0), 0u) << texte;
+  EXPECT_NE(texte.find(c.cause), std::string::npos) << texte;
+  const json fin = Evenements("dump").at(1)["controls"];
+  EXPECT_EQ(fin["message"]["caption"], "Installation non terminée : relancez Tavelo pour la reprendre.");
+  EXPECT_FALSE(fs::exists(Tavelo("revampo.exe"))) << "stopped before the installer was in place";
+  if (std::string(c.falsifie) == "clean.exe") {
+    EXPECT_FALSE(fs::exists(Tavelo("clean.exe")));
+  }
+  EXPECT_EQ(Ini("setup"), "unknown");
+  EXPECT_EQ(Registre(kRun, "Quelvo - 127.0.0.1"), "") << "nothing past the downloads was done";
+
+  // The next start offers the installation again.
+  Machine(c.systeme, serveur);
+  ASSERT_EQ(Lance("2024-03-06", "", "dump\n", Installeur()), 0);
+  EXPECT_EQ(Evenements("dump").at(0)["vars"]["CodeModule"], "intro");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, InstallationEchouee, ::testing::ValuesIn(kCasEchecs),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+// Shortcuts that fail for another reason than rights name it, never the administrator.
+TEST_F(Installation, RaccourcisImpossiblesSansQuestionDeDroits) {
+  // The Start menu's folder is a file: the group cannot be made beneath it.
+  const std::string dossiers = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+  ASSERT_EQ(RegistreEcrit(platform::RegRoot::LocalMachine, dossiers, "Common Programs", "C:\\menu"), 0);
+  write(drive_c() / "menu", "pas un dossier");
+
+  ASSERT_EQ(Lance("2024-03-06", "", "click Faire\ndump\n", Installeur()), 0);
+  const std::string message = Evenements("dump").at(0)["controls"]["message"]["caption"];
+  EXPECT_EQ(message.find("Administrateur"), std::string::npos) << message;
+  EXPECT_EQ(message.rfind("Installation non terminée : les icônes n'ont pas pu être créées (", 0), 0u) << message;
+  EXPECT_TRUE(fs::exists(Tavelo("clean.exe")));
 }
 
 }  // namespace
