@@ -245,13 +245,19 @@ std::optional<Site> open_host_site(const fs::path& path, uint32_t* error) {
   return open_site(detail::WindowsPath{host_root_drive(), {}, std::move(*parts)}, error);
 }
 
+bool has_other_names(const struct stat& st) { return !S_ISDIR(st.st_mode) && st.st_nlink > 1; }
+
 bool append_line(int fd, std::string_view line) {
   std::string bytes;
   bytes.reserve(line.size() + 1);
   struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  if (has_other_names(st)) {
+    errno = EMLINK;
+    return false;
+  }
   char last = '\n';
-  if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
-    bytes.push_back('\n');
+  if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') bytes.push_back('\n');
   bytes.append(line);
   return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }

@@ -4,6 +4,7 @@
 // each folder on the way is opened relative to the one before, refusing links, so a
 // folder swapped for a link in between changes nothing outside the drive. Reads may
 // still follow links, as Windows does.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -102,10 +103,16 @@ std::optional<std::string> find_name(int folder, std::string_view name);
 // go as links. Read-only entries go too, as the shell removes them.
 bool remove_tree(int folder, const std::string& name);
 
+// Whether a file has names besides the one it was reached by (a hard link): a change
+// made in place would show under every name, some perhaps outside the machine. Folders
+// count their subfolders' ".." and never qualify.
+bool has_other_names(const struct stat& st);
+
 // Appends one line in a single write, so that processes never interleave one, to a file
 // opened for reading and appending. A writer killed within its write may leave only the
 // start of its line (a write can stop at a page's end); the line then begins with a line
-// break of its own, so that the cut line does not swallow it.
+// break of its own, so that the cut line does not swallow it. Refused (false) for a file
+// that has other names.
 bool append_line(int fd, std::string_view line);
 
 // A file created exclusively beside its target under a name no one can guess, then

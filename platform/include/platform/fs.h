@@ -71,7 +71,10 @@ class FindHandle {
 };
 // Beneath a drive's root, nothing that writes, creates, renames, changes attributes or
 // deletes passes through a link (kErrorAccessDenied); the drive that maps the host's
-// root refuses every change unless machine.ini grants writes ([system] hostwrite=1).
+// root refuses every change unless machine.ini grants writes ([system] hostwrite=1). On
+// the simulated machine nothing changes a file in place that has other names (a hard
+// link), whose change would show under them too: attributes and times are refused
+// (kErrorAccessDenied), and a write of the whole file makes a new one under the name given.
 
 // Invalid handle when the folder cannot be listed (missing, no medium: kErrorNotReady).
 // with_sizes=false leaves size and write_time 0 so a census lists without stat calls.
