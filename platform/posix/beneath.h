@@ -74,6 +74,11 @@ class AsTheSystem {
 // The site of a host path: beneath a drive as above; the machine's own files (registry,
 // attribute store) are opened plainly.
 std::optional<Site> open_host_site(const std::filesystem::path& path, uint32_t* error);
+// Each missing folder of `path` made in one walk down it, each folder on the way opened
+// relative to the one before and never through a link; true when the path is a folder at
+// the end. Errors as open_site gives them for a folder that must be made, and
+// kErrorAlreadyExists when the path is a file.
+bool create_folders(const detail::WindowsPath& path, uint32_t* error);
 // A folder opened beneath a drive's root without passing through a link (the folder
 // itself included): walks that delete list it through this descriptor.
 UniqueFd open_folder(const detail::WindowsPath& path, uint32_t* error);

@@ -756,6 +756,13 @@ bool create_directory(std::string_view path) {
   return true;
 }
 
+bool create_directories(std::string_view path) {
+  uint32_t error = kErrorPathNotFound;
+  const auto wp = detail::parse_windows_path(path, false, &error);
+  if (!wp || !host::create_folders(*wp, &error)) return fail(error);
+  return true;
+}
+
 bool remove_directory(std::string_view path) {
   const auto s = change_site(path);
   if (!s) return false;

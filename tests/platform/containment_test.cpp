@@ -55,6 +55,7 @@ std::vector<Change> changes_through(const std::string& via) {
       {"set_attributes", [=] { return set_attributes(via + "\\victim.txt", kAttrReadOnly); }},
       {"set_write_time", [=] { return set_write_time(via + "\\victim.txt", 130000000000000000ull); }},
       {"create_directory", [=] { return create_directory(via + "\\new"); }},
+      {"create_directories", [=] { return create_directories(via + "\\new\\deeper"); }},
       {"copy_file onto", [=] { return copy_file("C:\\mine.txt", via + "\\victim.txt", false); }},
       {"copy_file beside", [=] { return copy_file("C:\\mine.txt", via + "\\new.txt", false); }},
       {"copy_file_beside", [=] { return copy_file_beside("C:\\mine.txt", via + "\\victim.txt").has_value(); }},
