@@ -94,10 +94,10 @@ void CheminCree(std::string_view chemin) {
     std::string c = platform::trim(chemin);
     if (c.empty()) return;
     if (c.back() == '\\') c.pop_back();
-    if (DossierExiste(c)) return;
-    if (c.find('\\') != std::string::npos) CheminCree(platform::WinPath(c).parent().text());
     if (EstLecteurSeul(c)) return;
-    platform::create_directory(c);
+    // One walk down the path, whatever its depth. A folder that cannot be made shows when
+    // the caller uses it, as before.
+    (void)platform::create_directories(c);
   } catch (...) {
   }
 }

@@ -114,29 +114,39 @@ bool within(const detail::WindowsPath& inner, const detail::WindowsPath& outer) 
                     [](const std::string& a, const std::string& b) { return ansi_iequals(a, b); });
 }
 
-// Whether `path` lies in a folder that only an administrator may change: the Windows folder
-// (but its Temp folder, open to every user as on Windows) and the folders shared by all
-// users that the Shell Folders values "Common ..." name (desktop, Start menu...). Only
-// asked for a user who is not an administrator, so it reads the registry each time.
-bool in_shared_folder(const detail::WindowsPath& path) {
-  if (const auto windows = detail::parse_windows_path(windows_folder(), false, nullptr)) {
-    detail::WindowsPath temp = *windows;
-    temp.components.push_back("Temp");
-    if (within(path, *windows) && !within(path, temp)) return true;
+// The folders that only an administrator may change: the Windows folder (but its Temp
+// folder, open to every user as on Windows) and the folders shared by all users that the
+// Shell Folders values "Common ..." name (desktop, Start menu...). Only asked for a user
+// who is not an administrator, so it reads the registry each time it is made.
+class AdminFolders {
+ public:
+  AdminFolders() {
+    if (const auto windows = detail::parse_windows_path(windows_folder(), false, nullptr)) {
+      windows_ = *windows;
+      temp_ = *windows;
+      temp_->components.push_back("Temp");
+    }
+    RegKey key;
+    if (reg_open_key(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                     kKeyRead, key) != 0)
+      return;
+    for (const RegValue& v : key.values()) {
+      if (v.type != kRegSz || !ansi_iequals(std::string_view(v.name).substr(0, 7), "Common ")) continue;
+      std::string data = v.data;
+      if (!data.empty() && data.back() == '\0') data.pop_back();
+      if (auto shared = detail::parse_windows_path(from_ansi(data), false, nullptr)) shared_.push_back(std::move(*shared));
+    }
   }
-  RegKey key;
-  if (reg_open_key(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                   kKeyRead, key) != 0)
-    return false;
-  for (const RegValue& v : key.values()) {
-    if (v.type != kRegSz || !ansi_iequals(std::string_view(v.name).substr(0, 7), "Common ")) continue;
-    std::string data = v.data;
-    if (!data.empty() && data.back() == '\0') data.pop_back();
-    const auto shared = detail::parse_windows_path(from_ansi(data), false, nullptr);
-    if (shared && within(path, *shared)) return true;
+  // Whether `path` lies in one of them.
+  bool contain(const detail::WindowsPath& path) const {
+    if (windows_ && within(path, *windows_) && !within(path, *temp_)) return true;
+    return std::any_of(shared_.begin(), shared_.end(), [&](const detail::WindowsPath& s) { return within(path, s); });
   }
-  return false;
-}
+
+ private:
+  std::optional<detail::WindowsPath> windows_, temp_;
+  std::vector<detail::WindowsPath> shared_;
+};
 
 // The folders of `components` (all but the last) from `root`, then the last name.
 std::optional<Site> descend(UniqueFd folder, const std::vector<std::string>& components, fs::path path,
@@ -197,13 +207,49 @@ std::optional<Site> open_site(const detail::WindowsPath& path, uint32_t* error) 
   const std::optional<Drive> drive = ready_root(path, error);
   if (!drive) return std::nullopt;
   // A user who is not an administrator changes nothing in the folders all users share.
-  if (!drive_writable(*drive) || (!as_the_system && !user_is_admin() && in_shared_folder(path))) {
+  if (!drive_writable(*drive) || (!as_the_system && !user_is_admin() && AdminFolders().contain(path))) {
     if (error) *error = kErrorAccessDenied;
     return std::nullopt;
   }
   UniqueFd root = open_root(drive->root, error);
   if (!root.valid()) return std::nullopt;
   return descend(std::move(root), path.components, drive->root, error);
+}
+
+bool create_folders(const detail::WindowsPath& path, uint32_t* error) {
+  const std::optional<Drive> drive = ready_root(path, error);
+  if (!drive) return false;
+  UniqueFd folder = open_root(drive->root, error);
+  if (!folder.valid()) return false;
+  const bool writable = drive_writable(*drive);
+  std::optional<AdminFolders> restricted;  // read once, when a folder is first missing
+  detail::WindowsPath reached{path.drive, path.share, {}};
+  auto refuse = [&](uint32_t code) {
+    if (error) *error = code;
+    return false;
+  };
+  for (const std::string& name : path.components) {
+    reached.components.push_back(name);
+    const bool last = reached.components.size() == path.components.size();
+    std::optional<std::string> actual = find_name(folder.get(), name);
+    if (!actual) {
+      if (!restricted && !as_the_system && !user_is_admin()) restricted.emplace();
+      if (!writable || (restricted && restricted->contain(reached))) return refuse(kErrorAccessDenied);
+      // Made meanwhile by another process: then it is taken like one that was there.
+      if (::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return refuse(windows_error(errno));
+      actual = name;
+    }
+    if (last) {
+      // What is there is only read, so it may be a link: Windows reports a link to a
+      // folder as a folder.
+      struct stat st;
+      if (::fstatat(folder.get(), actual->c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) return true;
+      return refuse(kErrorAlreadyExists);
+    }
+    folder = open_child_folder(folder.get(), *actual, error);
+    if (!folder.valid()) return false;
+  }
+  return true;  // a drive's root
 }
 
 UniqueFd open_folder(const detail::WindowsPath& path, uint32_t* error) {
@@ -245,13 +291,19 @@ std::optional<Site> open_host_site(const fs::path& path, uint32_t* error) {
   return open_site(detail::WindowsPath{host_root_drive(), {}, std::move(*parts)}, error);
 }
 
+bool has_other_names(const struct stat& st) { return !S_ISDIR(st.st_mode) && st.st_nlink > 1; }
+
 bool append_line(int fd, std::string_view line) {
   std::string bytes;
   bytes.reserve(line.size() + 1);
   struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  if (has_other_names(st)) {
+    errno = EMLINK;
+    return false;
+  }
   char last = '\n';
-  if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
-    bytes.push_back('\n');
+  if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') bytes.push_back('\n');
   bytes.append(line);
   return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }

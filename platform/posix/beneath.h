@@ -4,6 +4,7 @@
 // each folder on the way is opened relative to the one before, refusing links, so a
 // folder swapped for a link in between changes nothing outside the drive. Reads may
 // still follow links, as Windows does.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -73,6 +74,11 @@ class AsTheSystem {
 // The site of a host path: beneath a drive as above; the machine's own files (registry,
 // attribute store) are opened plainly.
 std::optional<Site> open_host_site(const std::filesystem::path& path, uint32_t* error);
+// Each missing folder of `path` made in one walk down it, each folder on the way opened
+// relative to the one before and never through a link; true when the path is a folder at
+// the end. Errors as open_site gives them for a folder that must be made, and
+// kErrorAlreadyExists when the path is a file.
+bool create_folders(const detail::WindowsPath& path, uint32_t* error);
 // A folder opened beneath a drive's root without passing through a link (the folder
 // itself included): walks that delete list it through this descriptor.
 UniqueFd open_folder(const detail::WindowsPath& path, uint32_t* error);
@@ -102,10 +108,16 @@ std::optional<std::string> find_name(int folder, std::string_view name);
 // go as links. Read-only entries go too, as the shell removes them.
 bool remove_tree(int folder, const std::string& name);
 
+// Whether a file has names besides the one it was reached by (a hard link): a change
+// made in place would show under every name, some perhaps outside the machine. Folders
+// count their subfolders' ".." and never qualify.
+bool has_other_names(const struct stat& st);
+
 // Appends one line in a single write, so that processes never interleave one, to a file
 // opened for reading and appending. A writer killed within its write may leave only the
 // start of its line (a write can stop at a page's end); the line then begins with a line
-// break of its own, so that the cut line does not swallow it.
+// break of its own, so that the cut line does not swallow it. Refused (false) for a file
+// that has other names.
 bool append_line(int fd, std::string_view line);
 
 // A file created exclusively beside its target under a name no one can guess, then

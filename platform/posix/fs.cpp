@@ -105,10 +105,15 @@ bool write_dos_fd(int fd, uint32_t value) {
 const char* entry_of(const host::Site& s) { return s.name.empty() ? "." : s.name.c_str(); }
 
 // The attributes of an entry of a site's folder; the entry is opened without following
-// a link, so a link (which holds no user attributes) lands in the side store.
+// a link, so a link (which holds no user attributes) lands in the side store. Refused for
+// a file that has other names: stored on it, they would change under those names too.
 bool write_dos_at(int folder, const char* name, const fs::path& host, uint32_t value) {
   const host::UniqueFd fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.valid() && write_dos_fd(fd.get(), value)) return true;
+  if (fd.valid()) {
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || host::has_other_names(st)) return false;
+    if (write_dos_fd(fd.get(), value)) return true;
+  }
   return update_side_store([&](auto& store) {
     store[store_key(host)] = value & kStoredMask;
     return true;
@@ -380,6 +385,8 @@ bool set_write_time(std::string_view path, uint64_t filetime) {
   if (!s) return false;
   struct stat st;
   if (!stat_entry(*s, st)) return fail(kErrorFileNotFound);
+  // The time belongs to the file, whichever of its names is given.
+  if (host::has_other_names(st)) return fail(kErrorAccessDenied);
   struct timespec when;
   when.tv_sec = static_cast<time_t>(static_cast<int64_t>(filetime / 10000000ULL) - static_cast<int64_t>(kEpochDifference));
   when.tv_nsec = static_cast<long>((filetime % 10000000ULL) * 100);
@@ -746,6 +753,13 @@ bool create_directory(std::string_view path) {
   struct stat st;
   if (s->name.empty() || stat_entry(*s, st)) return fail(kErrorAlreadyExists);
   if (::mkdirat(s->folder.get(), s->name.c_str(), 0777) != 0) return fail_errno();
+  return true;
+}
+
+bool create_directories(std::string_view path) {
+  uint32_t error = kErrorPathNotFound;
+  const auto wp = detail::parse_windows_path(path, false, &error);
+  if (!wp || !host::create_folders(*wp, &error)) return fail(error);
   return true;
 }
 

@@ -63,19 +63,10 @@ fs::path drive_folder(const fs::path& root, char letter) {
 }
 
 // Each missing folder of the path, created like any change: never through a link, never
-// on a read-only drive.
+// on a read-only drive. One that cannot be made is left out: the machine starts without it.
 void create_folder_of(const std::string& windows_path) {
   const host::AsTheSystem system;  // Windows' own folders, whoever the user is
-  const auto wp = detail::parse_windows_path(windows_path, false, nullptr);
-  if (!wp) return;
-  detail::WindowsPath prefix{wp->drive, wp->share, {}};
-  for (const std::string& c : wp->components) {
-    prefix.components.push_back(c);
-    const std::string folder = detail::format_windows_path(prefix);
-    // An existing folder answers "already exists"; a refused one stops nothing else.
-    const uint32_t attributes = get_attributes(folder);
-    if (attributes == kInvalidAttributes || !(attributes & kAttrDirectory)) (void)create_directory(folder);
-  }
+  (void)create_directories(windows_path);
 }
 
 void load(Machine& m) {

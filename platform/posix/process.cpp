@@ -28,8 +28,6 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kMaxPath = 260;  // MAX_PATH, its terminating zero included
-
 bool is_file(const fs::path& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -212,7 +210,7 @@ std::string own_arguments(int argc, char** argv) {
       if (i > b && (static_cast<unsigned char>(text[i - 1]) & 0xC0) != 0x80) ++characters;
       // Windows looks the program up in a MAX_PATH buffer: a longer name never names it.
       // Stopping there also keeps a text of many blanks from costing a lookup per blank.
-      if (characters >= kMaxPath) {
+      if (characters >= detail::kMaxPath) {
         if (first == std::string::npos) first = text.find_first_of(" \t", i);
         break;
       }

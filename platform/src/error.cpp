@@ -33,6 +33,8 @@ std::string error_description(uint32_t code) {
       return "Le répertoire n’est pas vide.";
     case kErrorAlreadyExists:
       return "Impossible de créer un fichier déjà existant.";
+    case kErrorFilenameExcedRange:
+      return "Le nom de fichier ou l’extension est trop long.";
     default:
       return "Erreur " + std::to_string(code) + ".";
   }

@@ -17,9 +17,14 @@ struct WindowsPath {
   std::string share;  // "\\server\share" for a network path; then drive is 0
   std::vector<std::string> components;
 };
+// MAX_PATH: the characters of a full path, drive and terminating zero included, that the
+// ANSI calls take.
+constexpr size_t kMaxPath = 260;
 // Nothing for device paths, relative paths, a UNC path without server or share, a bad drive
 // letter or a name holding a character Windows refuses; `allow_wildcards` lets * and ?
-// through in the last component. Whether a share exists is the host's business.
+// through in the last component. A full path longer than MAX_PATH allows is refused with
+// kErrorFilenameExcedRange, as Windows refuses it before looking at the disk. Whether a
+// share exists is the host's business.
 std::optional<WindowsPath> parse_windows_path(std::string_view path, bool allow_wildcards, uint32_t* error);
 std::string format_windows_path(const WindowsPath& path);
 

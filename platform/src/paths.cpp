@@ -40,6 +40,13 @@ bool glob(const char32_t* p, const char32_t* pe, const char32_t* n, const char32
   return p == pe;
 }
 
+// The characters of the full path as Windows spells it, its terminating zero left out.
+size_t full_length(const WindowsPath& path) {
+  size_t n = path.share.empty() ? 2 : ansi_length(path.share);
+  for (const std::string& c : path.components) n += 1 + ansi_length(c);
+  return path.components.empty() ? n + 1 : n;
+}
+
 }  // namespace
 
 std::optional<WindowsPath> parse_windows_path(std::string_view path, bool allow_wildcards, uint32_t* error) {
@@ -96,6 +103,7 @@ std::optional<WindowsPath> parse_windows_path(std::string_view path, bool allow_
     if (name.empty()) continue;
     out.components.push_back(std::move(name));
   }
+  if (full_length(out) + 1 > kMaxPath) return fail(kErrorFilenameExcedRange);
   return out;
 }
 

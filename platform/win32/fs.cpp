@@ -303,6 +303,35 @@ bool create_directory(std::string_view path) {
   return ::CreateDirectoryA(ansi(*p).c_str(), nullptr) || fail_last();
 }
 
+bool create_directories(std::string_view path) {
+  const auto p = win::normal_path(path);
+  if (!p) return false;
+  const auto wp = detail::parse_windows_path(*p, false, nullptr);
+  if (!wp) return fail(kErrorInvalidName);
+  // One walk down: the folders that are there are passed (never a link), the rest made.
+  detail::WindowsPath reached{wp->drive, wp->share, {}};
+  bool making = false;
+  for (const std::string& name : wp->components) {
+    reached.components.push_back(name);
+    const bool last = reached.components.size() == wp->components.size();
+    const std::string folder = ansi(detail::format_windows_path(reached));
+    if (!making) {
+      const DWORD a = ::GetFileAttributesA(folder.c_str());
+      if (a != INVALID_FILE_ATTRIBUTES) {
+        if (last) return (a & FILE_ATTRIBUTE_DIRECTORY) || fail(kErrorAlreadyExists);
+        if (a & FILE_ATTRIBUTE_REPARSE_POINT) return fail(kErrorAccessDenied);
+        if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return fail(kErrorPathNotFound);
+        continue;
+      }
+      making = true;
+    }
+    // Made meanwhile by another process: then it is taken like one that was there.
+    if (!::CreateDirectoryA(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return fail_last();
+  }
+  if (wp->components.empty() && ::GetFileAttributesA(ansi(*p).c_str()) == INVALID_FILE_ATTRIBUTES) return fail_last();
+  return true;
+}
+
 bool remove_directory(std::string_view path) {
   const auto p = change_path(path);
   if (!p) return false;

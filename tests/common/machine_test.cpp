@@ -325,6 +325,23 @@ TEST_F(Machine, CheminCreeMakesEveryMissingLevel) {
   EXPECT_FALSE(DossierExiste("Q:\\x"));
 }
 
+// A registry value that names a chain of folders deeper than MAX_PATH allows fails at once
+// with Windows' own error and makes nothing; a legal deep chain is made whole.
+TEST_F(Machine, CheminCreeMakesADeepChainAndNothingPastMaxPath) {
+  std::string profond = "C:\\Profond";
+  std::vector<std::string> niveaux{profond};
+  for (int i = 1; i <= 20; ++i) niveaux.push_back(profond += "\\n" + std::to_string(i));
+  CheminCree(profond + "\\");
+  for (const std::string& n : niveaux) EXPECT_TRUE(DossierExiste(n)) << n;
+
+  std::string demesure = "C:\\Menu";
+  for (int i = 0; i < 2000; ++i) demesure += "\\d";
+  CheminCree(demesure);
+  EXPECT_EQ(platform::last_error(), platform::kErrorFilenameExcedRange);
+  EXPECT_FALSE(DossierExiste("C:\\Menu"));
+  EXPECT_FALSE(fs::exists(*platform::resolve_path("C:\\Menu")));
+}
+
 TEST_F(Machine, DrivesPresentTypeAndReady) {
   if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the drives come from machine.ini only on the simulated machine";
   Ecrit("C:\\boot.ini", "x");

@@ -6,6 +6,7 @@
 
 #include "machine_fixture.h"
 #include "platform/error.h"
+#include "platform/events.h"
 #include "platform/fs.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -54,6 +55,7 @@ std::vector<Change> changes_through(const std::string& via) {
       {"set_attributes", [=] { return set_attributes(via + "\\victim.txt", kAttrReadOnly); }},
       {"set_write_time", [=] { return set_write_time(via + "\\victim.txt", 130000000000000000ull); }},
       {"create_directory", [=] { return create_directory(via + "\\new"); }},
+      {"create_directories", [=] { return create_directories(via + "\\new\\deeper"); }},
       {"copy_file onto", [=] { return copy_file("C:\\mine.txt", via + "\\victim.txt", false); }},
       {"copy_file beside", [=] { return copy_file("C:\\mine.txt", via + "\\new.txt", false); }},
       {"copy_file_beside", [=] { return copy_file_beside("C:\\mine.txt", via + "\\victim.txt").has_value(); }},
@@ -177,6 +179,115 @@ TEST_F(Containment, PlantedTemporaryNamesCannotRedirectAWrite) {
   ASSERT_TRUE(write_private_profile_string("TAVELO", "Compteur", "3", "C:\\tavelo\\tavelo.ini"));
   EXPECT_FALSE(fs::is_symlink(ini));
   expect_outside_untouched("settings file a link");
+}
+
+// A file of the machine that is also an outside file under another name (a hard link): a
+// change made in place would land in the outside file too. What writes in place refuses such
+// a file as it refuses a link; what replaces the whole file writes a new one, which cuts the
+// link and leaves the outside file as it was.
+TEST_F(Containment, NothingWritesInPlaceThroughAFileWithOtherNames) {
+  if (!test_host::kSimulatedMachine) GTEST_SKIP() << "the simulated machine's own model: on Windows a hard link is one file";
+  enum class Outcome {
+    Refused,   // fails with "Accès refusé.", the inside name still the outside file
+    Dropped,   // nothing to answer, and nothing written
+    Replaced,  // done on a new file under the inside name; the link is cut
+  };
+  struct Case {
+    const char* name;
+    std::function<fs::path()> inside;  // the name given to the outside file inside the machine
+    std::function<bool()> run;
+    Outcome outcome;
+    std::function<bool()> done;  // for Replaced: the change is there to read
+  };
+  const std::string mine = "C:\\mine.txt";
+  const Case cases[] = {
+      {"append to the Recycle Bin's index", [&] { return drive('C') / "RECYCLER" / "INFO.txt"; },
+       [&] { return shell_delete(mine, true) == 0; }, Outcome::Refused, nullptr},
+      {"append to the journal", [&] { return root_ / "journal.log"; },
+       [] {
+         journal_append(Event{Event::Kind::Open, "http://127.0.0.1/aide.htm", false, 0});
+         return true;
+       },
+       Outcome::Dropped, nullptr},
+      {"attribute change, as the safe-mode edit begins", [&] { return drive('C') / "boot.ini"; },
+       [] { return set_attributes("C:\\boot.ini", kAttrNormal); }, Outcome::Refused, nullptr},
+      {"attribute change, as the safe-mode edit ends", [&] { return drive('C') / "boot.ini"; },
+       [] { return set_attributes("C:\\boot.ini", kAttrSystem | kAttrHidden | kAttrReadOnly); }, Outcome::Refused,
+       nullptr},
+      {"write time", [&] { return drive('C') / "f.txt"; },
+       [] { return set_write_time("C:\\f.txt", 130000000000000000ull); }, Outcome::Refused, nullptr},
+      {"attribute store", [&] { return root_ / "attributes.txt"; },
+       [&] {
+         // A link holds no attributes of its own on the host: its attributes go to the store.
+         return test_host::make_link(drive('C') / "mine.txt", drive('C') / "lien.txt", false) &&
+                set_attributes("C:\\lien.txt", kAttrHidden);
+       },
+       Outcome::Replaced,
+       [&] { return read(root_ / "attributes.txt").find("0x2\t" + (drive('C') / "lien.txt").string()) != std::string::npos; }},
+      {"profile write", [&] { return drive('C') / "tavelo" / "tavelo.ini"; },
+       [] { return write_private_profile_string("TAVELO", "Compteur", "2", "C:\\tavelo\\tavelo.ini"); }, Outcome::Replaced,
+       [] {
+         std::string value;
+         get_private_profile_string("TAVELO", "Compteur", "", value, 64, "C:\\tavelo\\tavelo.ini");
+         return value == "2";
+       }},
+      {"registry write", [&] { return root_ / "registry" / "HKCU.reg"; },
+       [] {
+         RegKey key;
+         return reg_create_key(RegRoot::CurrentUser, "Software\\Quelvo", kKeyAllAccess0x3F, key) == 0 &&
+                key.set("Compteur", kRegSz, std::string("2") + '\0') == 0;
+       },
+       Outcome::Replaced,
+       [] {
+         RegKey key;
+         uint32_t type = 0;
+         std::string data;
+         return reg_open_key(RegRoot::CurrentUser, "Software\\Quelvo", kKeyRead, key) == 0 &&
+                key.query("Compteur", type, data, 64) == 0 && data == std::string("2") + '\0';
+       }},
+      {"staged file", [&] { return drive('C') / "f.txt"; },
+       [] {
+         std::optional<StagedFile> staged = StagedFile::create("C:\\f.txt");
+         return staged && staged->write("new") && staged->keep();
+       },
+       Outcome::Replaced, [&] { return read(drive('C') / "f.txt") == "new"; }},
+      {"copy onto", [&] { return drive('C') / "f.txt"; }, [&] { return copy_file(mine, "C:\\f.txt", false); },
+       Outcome::Replaced, [&] { return read(drive('C') / "f.txt") == "mine"; }},
+  };
+  for (const Case& c : cases) {
+    SetUp();  // a machine and an outside folder of their own for each case
+    const fs::path victim = outside_ / "victim.txt";
+    const fs::path inside = c.inside();
+    fs::create_directories(inside.parent_path());
+    fs::remove(inside);
+    fs::create_hard_link(victim, inside);
+    const std::string outside_windows = windows_path_of(victim);
+    const uint32_t attributes_before = get_attributes(outside_windows);
+    const auto time_before = fs::last_write_time(victim);
+
+    set_last_error(0);
+    const bool ok = c.run();
+    expect_outside_untouched(c.name);
+    EXPECT_EQ(get_attributes(outside_windows), attributes_before) << c.name;
+    EXPECT_EQ(fs::last_write_time(victim), time_before) << c.name;
+    switch (c.outcome) {
+      case Outcome::Refused:
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(last_error(), kErrorAccessDenied) << c.name;
+        EXPECT_TRUE(fs::equivalent(inside, victim)) << c.name;
+        break;
+      case Outcome::Dropped:
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_TRUE(fs::equivalent(inside, victim)) << c.name;
+        break;
+      case Outcome::Replaced:
+        EXPECT_TRUE(ok) << c.name << ": " << last_error();
+        EXPECT_FALSE(fs::equivalent(inside, victim)) << c.name;
+        EXPECT_TRUE(c.done()) << c.name;
+        break;
+    }
+    EXPECT_EQ(read(drive('C') / "mine.txt"), "mine") << c.name;  // a refused deletion leaves the file in place
+  }
 }
 
 TEST_F(Containment, StaleTemporariesOfDeadProcessesAreSweptAndNothingElse) {

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <set>
 
 #include "machine_fixture.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -306,4 +308,120 @@ TEST_F(MachineTest, DriveTypesAreKeptAsGivenAndAnythingElseIsUnknown) {
     int type;
   } cases[] = {{"C:\\", 3}, {"D:\\", 0}, {"E:\\", 5}, {"F:\\", 6}, {"G:\\", 0}, {"H:\\", 0}, {"I:\\", 0}, {"J:\\", 4}};
   for (const Case& c : cases) EXPECT_EQ(drive_type(c.root), c.type) << c.root;
+}
+
+namespace {
+
+// The names below C:\lim of a path of exactly `length` characters, in folders of at most
+// 100 characters `c` each (a letter of the ANSI code page: "é" is one character of two bytes).
+std::vector<std::string> names_of_length(size_t length, const std::string& c) {
+  std::vector<std::string> names{"lim"};
+  size_t used = std::string("C:\\lim").size();
+  while (used < length) {
+    const size_t n = std::min<size_t>(100, length - used - 1);
+    std::string name;
+    for (size_t i = 0; i < n; ++i) name += c;
+    names.push_back(name);
+    used += 1 + n;
+  }
+  return names;
+}
+
+std::string windows_path_from(const std::vector<std::string>& names) {
+  std::string out = "C:";
+  for (const std::string& n : names) out += "\\" + n;
+  return out;
+}
+
+std::filesystem::path host_path_from(const std::vector<std::string>& names) {
+  std::filesystem::path out = *resolve_path("C:\\");
+  for (const std::string& n : names) out /= std::filesystem::path(std::u8string(n.begin(), n.end()));
+  return out;
+}
+
+}  // namespace
+
+// MAX_PATH as the ANSI calls count it: the full path, drive and terminating zero included,
+// in characters of the code page, so 259 characters at most. A longer path is refused with
+// Windows' own error before anything is looked at or made.
+TEST_F(MachineTest, PathsPastMaxPathAreRefusedWithTheirOwnError) {
+  write(drive('C') / "mine.txt", "mine");
+  struct Case {
+    const char* name;
+    bool exists_before;  // the target is there (made by the host, which has no such limit)
+    bool parent_before;  // its folder is there
+    bool folder;         // makes a folder: real Windows keeps 12 characters of it for a short name
+    std::function<bool(const std::string&)> run;
+  };
+  const Case cases[] = {
+      {"create a folder", false, true, true, [](const std::string& p) { return create_directory(p); }},
+      {"create a chain of folders", false, false, true, [](const std::string& p) { return create_directories(p); }},
+      {"create a file", false, true, false,
+       [](const std::string& p) {
+         std::optional<StagedFile> f = StagedFile::create(p);
+         return f && f->write("x") && f->keep();
+       }},
+      {"copy to a new file", false, true, false, [](const std::string& p) { return copy_file("C:\\mine.txt", p, true); }},
+      {"open", true, true, false, [](const std::string& p) { return get_attributes(p) != kInvalidAttributes; }},
+      {"open a listing", true, true, false, [](const std::string& p) { return find_first(p).valid(); }},
+      {"open the host path", true, true, false, [](const std::string& p) { return resolve_path(p).has_value(); }},
+  };
+  for (const std::string letter : {"x", "é"}) {
+    for (const size_t length : {size_t{259}, size_t{260}}) {
+      for (const Case& c : cases) {
+        const bool at_limit = length == 259;
+        if (at_limit && c.folder && !test_host::kSimulatedMachine) continue;  // Windows' own 248 for folders
+        SetUp();
+        write(drive('C') / "mine.txt", "mine");
+        const std::vector<std::string> names = names_of_length(length, letter);
+        const std::string path = windows_path_from(names);
+        ASSERT_EQ(ansi_length(path), length);
+        const std::filesystem::path host = host_path_from(names);
+        std::error_code ec;  // on Windows the host itself cannot make the longer one
+        if (c.parent_before) std::filesystem::create_directories(host.parent_path(), ec);
+        if (c.exists_before) write(host, "x");
+        const std::string what = std::string(c.name) + ", " + std::to_string(length) + " × " + letter;
+        set_last_error(0);
+        const bool ok = c.run(path);
+        if (at_limit) {
+          EXPECT_TRUE(ok) << what << ": " << last_error();
+          EXPECT_TRUE(std::filesystem::exists(host)) << what;
+        } else {
+          EXPECT_FALSE(ok) << what;
+          EXPECT_EQ(last_error(), kErrorFilenameExcedRange) << what;
+          EXPECT_EQ(std::filesystem::exists(host, ec), c.exists_before) << what;
+          if (!c.parent_before) {
+            EXPECT_FALSE(std::filesystem::exists(drive('C') / "lim")) << what;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Every missing folder of a path is made in one walk down it; what is already there stays,
+// a file on the way stops it, and a drive that is not there makes nothing.
+TEST_F(MachineTest, AChainOfFoldersIsCreatedInOneCall) {
+  std::string path = "C:\\chaîne";
+  std::vector<std::string> levels{path};
+  for (int i = 1; i <= 20; ++i) levels.push_back(path += "\\Niveau " + std::to_string(i));
+  ASSERT_TRUE(create_directories(path)) << last_error();
+  for (const std::string& level : levels) EXPECT_EQ(get_attributes(level), kAttrDirectory) << level;
+  EXPECT_TRUE(std::filesystem::is_directory(*resolve_path(path)));
+
+  write(*resolve_path(levels[10]) / "garde.txt", "x");
+  EXPECT_TRUE(create_directories(ansi_upper(path) + "\\Encore\\Plus"));  // existing levels matched without case
+  EXPECT_EQ(read(*resolve_path(levels[10]) / "garde.txt"), "x");
+  EXPECT_TRUE(std::filesystem::is_directory(*resolve_path(path + "\\Encore\\Plus")));
+  EXPECT_TRUE(create_directories(path));  // all there already
+  EXPECT_TRUE(create_directories("C:\\"));
+
+  EXPECT_FALSE(create_directories(levels[10] + "\\garde.txt\\sous"));
+  EXPECT_EQ(last_error(), kErrorPathNotFound);
+  EXPECT_FALSE(create_directories(levels[10] + "\\garde.txt"));
+  EXPECT_EQ(last_error(), kErrorAlreadyExists);
+  EXPECT_FALSE(create_directories("Q:\\x\\y"));
+  EXPECT_EQ(last_error(), kErrorPathNotFound);
+  EXPECT_FALSE(create_directories("C:\\a<b\\c"));
+  EXPECT_EQ(last_error(), kErrorInvalidName);
 }

@@ -64,6 +64,7 @@ TEST(ErrorDescription, FrenchTexts) {
   EXPECT_EQ(error_description(123), "La syntaxe du nom de fichier, de répertoire ou de volume est incorrecte.");
   EXPECT_EQ(error_description(145), "Le répertoire n’est pas vide.");
   EXPECT_EQ(error_description(183), "Impossible de créer un fichier déjà existant.");
+  EXPECT_EQ(error_description(206), "Le nom de fichier ou l’extension est trop long.");
   EXPECT_EQ(error_description(9999), "Erreur 9999.");
 }
 

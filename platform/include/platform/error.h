@@ -25,6 +25,7 @@ enum : uint32_t {
   kErrorNoMoreItems = 259,
   kErrorNoMoreFiles = 18,
   kErrorBadPathname = 161,
+  kErrorFilenameExcedRange = 206,  // a path longer than MAX_PATH
   kErrorDirectory = 267,
   kErrorRegistryCorrupt = 1015,
 };

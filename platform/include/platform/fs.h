@@ -71,7 +71,12 @@ class FindHandle {
 };
 // Beneath a drive's root, nothing that writes, creates, renames, changes attributes or
 // deletes passes through a link (kErrorAccessDenied); the drive that maps the host's
-// root refuses every change unless machine.ini grants writes ([system] hostwrite=1).
+// root refuses every change unless machine.ini grants writes ([system] hostwrite=1). On
+// the simulated machine nothing changes a file in place that has other names (a hard
+// link), whose change would show under them too: attributes and times are refused
+// (kErrorAccessDenied), and a write of the whole file makes a new one under the name given.
+// A full path longer than MAX_PATH (259 characters and the terminating zero) is refused by
+// every call with kErrorFilenameExcedRange, as the ANSI calls refuse it.
 
 // Invalid handle when the folder cannot be listed (missing, no medium: kErrorNotReady).
 // with_sizes=false leaves size and write_time 0 so a census lists without stat calls.
@@ -116,6 +121,12 @@ bool move_file_replacing(std::string_view from, std::string_view to);
 // removed as a link.
 bool delete_file(std::string_view path);
 bool create_directory(std::string_view path);
+// SHCreateDirectoryEx: every missing folder of `path` made in one walk down it, what is
+// there already left as it is; true when the path is a folder at the end. Fails, making
+// nothing, for a path past MAX_PATH (kErrorFilenameExcedRange); a file on the way fails
+// with kErrorPathNotFound, a file at the end with kErrorAlreadyExists, and a folder that
+// may not be made as create_directory fails.
+bool create_directories(std::string_view path);
 // RemoveDirectory: only an empty folder; a link to a folder is removed as a link.
 bool remove_directory(std::string_view path);
 
