@@ -102,6 +102,13 @@ Resultat Transfere(std::string_view adresse, std::string_view local) {
         forms::vbOKOnly, TitreErreur());
     return Resultat::Echec;
   }
+  // A test build trusts a key anyone can sign with: it fetches from this machine only.
+  if (!platform::transfer_permitted(adresse)) {
+    forms::MsgBox("Cette version de Tavelo est une version de test : elle ne télécharge que depuis cet ordinateur. "
+                  "L'adresse « " + std::string(adresse) + " » est refusée.",
+                  forms::vbOKOnly | forms::vbExclamation, TitreErreur());
+    return Resultat::Echec;
+  }
   std::unique_ptr<platform::Transfer> transfert = session.open(adresse);
   if (!transfert) {
     forms::MsgBox("Soit il n'y a pas de connexion Internet, soit votre logiciel Firewall empêche Tavelo de se "
