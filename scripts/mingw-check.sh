@@ -16,7 +16,7 @@ for d in platform/include forms/include forms/win32/include common/include tavel
   [ -d "$d" ] && includes+=(-I"$d")
 done
 # Settings the build passes to the platform layer.
-defines=(-DQUELVO_MINISIGN_PUBKEY='"RW"' -DQUELVO_VERSION_MAJOR=1 -DQUELVO_VERSION_MINOR=0 -DQUELVO_VERSION_REVISION=0)
+defines=(-DQUELVO_MINISIGN_PUBKEY='"RW"' -DQUELVO_TEST_MINISIGN_PUBKEY='"RW"' -DQUELVO_VERSION_MAJOR=1 -DQUELVO_VERSION_MINOR=0 -DQUELVO_VERSION_REVISION=0)
 for server in DOWNLOAD RESCUE PRODUCT HELP MAKER SYMANTEC LAVASOFT SPYBOT OFFICE; do
   defines+=(-DQUELVO_SERVER_$server='"http://localhost"')
 done

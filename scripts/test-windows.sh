@@ -73,6 +73,56 @@ exclude=$(IFS='|'; echo "^(${wine_differs[*]})\$")
 # more, and fails the run only if it fails again.
 status=0
 ctest --preset windows -j1 --repeat until-pass:2 -E "$exclude" "$@" || status=$?
+
+# A test build's refusal under Wine, watched as on Linux (tests/platform/net_namespace_test.cpp):
+# in a network namespace of its own with no interface up, the probe opens each address under a
+# spy preloaded into it that records the host's name resolutions and Internet sockets, which
+# WinINet's go through. Wine is started there once first, so that what its own services do at
+# start is not the probe's. A refused address leaves the probe's record empty; a loopback one
+# shows that the spy sees WinINet's calls (Wine resolves even a numeric address through the
+# host's getaddrinfo).
+netns_refusal() {
+  local test_key build_key
+  test_key=$(sed -n 2p tests/keys/test.pub)
+  build_key=$(sed -n 's/^QUELVO_MINISIGN_PUBKEY:[A-Z]*=//p' build-win/CMakeCache.txt)
+  if [ "$build_key" != "$test_key" ]; then
+    echo "skipped: the refusal under Wine (a release build transfers from anywhere)"
+    return 0
+  fi
+  if ! command -v unshare >/dev/null || ! unshare -rn true 2>/dev/null; then
+    echo "skipped: the refusal under Wine (no network namespace here: unshare -rn fails)"
+    return 0
+  fi
+  local spy=$WINEPREFIX/net_spy.so
+  g++ -std=c++20 -O2 -shared -fPIC -o "$spy" tests/platform/helpers/net_spy.cpp -ldl || return 1
+  # shellcheck disable=SC2016  # expanded inside the namespace
+  QUELVO_WINE=${wine:-wine} QUELVO_SPY=$spy QUELVO_LOGS=$WINEPREFIX unshare -rn bash -c '
+    set -u
+    "$QUELVO_WINE" cmd /c exit >/dev/null 2>&1
+    probe() {
+      LD_PRELOAD=$QUELVO_SPY QUELVO_NET_SPY=$QUELVO_LOGS/spy-$2.log "$QUELVO_WINE" build-win/bin/platform_net_probe.exe "$1" |
+        tr -d "\r"
+    }
+    n=0
+    for url in http://192.0.2.1/tavelo.ini ftp://ftp.quelvo.ch/tavelo.ini http://127.0.0.1@192.0.2.1/tavelo.ini \
+      http://127.0.0.1.quelvo.test/tavelo.ini ftp:///tavelo.ini; do
+      n=$((n + 1))
+      said=$(probe "$url" $n)
+      if [ "$said" != "$url refused failed" ] || [ -s "$QUELVO_LOGS/spy-$n.log" ]; then
+        echo "FAILED: a test build under Wine reached for $url ($said): $(tr "\n" " " <"$QUELVO_LOGS/spy-$n.log")" >&2
+        exit 1
+      fi
+    done
+    said=$(probe http://127.0.0.1:9/tavelo.ini loopback)
+    if [ "$said" != "http://127.0.0.1:9/tavelo.ini permitted failed" ] ||
+      ! grep -qE "^(resolve 127\.0\.0\.1|connect 127\.0\.0\.1 [0-9]+)$" "$QUELVO_LOGS/spy-loopback.log"; then
+      echo "FAILED: the spy does not see Wine'"'"'s connections ($said): $(tr "\n" " " <"$QUELVO_LOGS/spy-loopback.log")" >&2
+      exit 1
+    fi
+  ' || return 1
+  echo "test build under Wine: other machines refused with nothing resolved or connected"
+}
+netns_refusal || status=1
 if [ "$(trash_listing)" != "$trash_before" ]; then
   echo "FAILED: the run changed the user's Trash ($real_trash)" >&2
   status=1

@@ -3,6 +3,8 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +70,21 @@ const Curl* curl() {
     return std::unique_ptr<Curl>();
   }();
   return loaded.get();
+}
+
+// A test build's last guard, below the address check: a socket only towards this machine,
+// whatever a name or a server's reply led curl to.
+curl_socket_t open_loopback_socket(void*, curlsocktype, curl_sockaddr* to) {
+  bool here = false;
+  if (to->family == AF_INET && to->addrlen >= sizeof(sockaddr_in)) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&to->addr);
+    here = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+  } else if (to->family == AF_INET6 && to->addrlen >= sizeof(sockaddr_in6)) {
+    const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(&to->addr)->sin6_addr;
+    here = IN6_IS_ADDR_LOOPBACK(&a) || (IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127);
+  }
+  if (!here) return CURL_SOCKET_BAD;
+  return ::socket(to->family, to->socktype | SOCK_CLOEXEC, to->protocol);
 }
 
 }  // namespace
@@ -210,7 +227,7 @@ std::unique_ptr<Transfer::Impl> open_local_file(const Curl& api, const std::stri
 }  // namespace
 
 std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
-  if (!valid()) return nullptr;
+  if (!valid() || !transfer_permitted(url)) return nullptr;
   const std::string address = escaped_address(url);
   if (address.size() >= 5 && ansi_iequals(std::string_view(address).substr(0, 5), "file:")) {
     std::unique_ptr<Transfer::Impl> t = open_local_file(*impl_->api, address);
@@ -237,6 +254,13 @@ std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
       api.curl_slist_append(api.curl_slist_append(nullptr, "Cache-Control: no-cache"), "Pragma: no-cache");
   api.curl_easy_setopt(e, CURLOPT_HTTPHEADER, no_cache);
   api.curl_easy_setopt(e, CURLOPT_FTP_USE_EPSV, 1L);  // passive
+  // The data connection goes to the server already connected, whatever address PASV names.
+  api.curl_easy_setopt(e, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+  if (loopback_only_build()) {
+    api.curl_easy_setopt(e, CURLOPT_MAXREDIRS, 0L);  // a redirection is refused, not followed
+    api.curl_easy_setopt(e, CURLOPT_PROXY, "");       // none, whatever the environment says
+    api.curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &open_loopback_socket);
+  }
   api.curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
   api.curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   api.curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kStallSeconds);

@@ -121,7 +121,9 @@ struct Transfer::Impl {
 };
 
 NetSession::NetSession(std::string_view agent) : impl_(std::make_unique<Impl>()) {
-  impl_->root.reset(::InternetOpenA(ansi(agent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  // A test build goes straight to this machine: a proxy would carry its requests elsewhere.
+  const DWORD access = loopback_only_build() ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PRECONFIG;
+  impl_->root.reset(::InternetOpenA(ansi(agent).c_str(), access, nullptr, nullptr, 0));
   if (!impl_->root) return;
   DWORD connect = kConnectMs, stall = kStallMs;
   ::InternetSetOptionA(impl_->root.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
@@ -134,7 +136,7 @@ NetSession::~NetSession() = default;
 bool NetSession::valid() const { return impl_->root != nullptr; }
 
 std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
-  if (!valid()) return nullptr;
+  if (!valid() || !transfer_permitted(url)) return nullptr;
   const std::string address = escaped_address(url);
   auto t = std::make_unique<Transfer::Impl>();
   if (address.size() >= 5 && ansi_iequals(std::string_view(address).substr(0, 5), "file:")) {
@@ -151,16 +153,18 @@ std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
     const bool ftp = ansi_iequals(std::string_view(address).substr(0, std::min<size_t>(4, address.size())), "ftp:");
     if (!web && !ftp) return nullptr;
     // Always from the server itself, passive FTP, nothing kept in the cache.
+    // A test build follows no redirection: its target is known only once followed.
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
-                        INTERNET_FLAG_PASSIVE | INTERNET_FLAG_NO_UI;
+                        INTERNET_FLAG_PASSIVE | INTERNET_FLAG_NO_UI |
+                        (loopback_only_build() ? INTERNET_FLAG_NO_AUTO_REDIRECT : 0);
     t->request.reset(::InternetOpenUrlA(impl_->root.get(), address.c_str(), nullptr, 0, flags, 0));
     if (!t->request) return nullptr;
     if (web) {
       DWORD status = 0, size = sizeof status;
-      // An HTTP error page is a refusal, not the file.
+      // An HTTP error page is a refusal, not the file; so is a redirection not followed.
       if (!::HttpQueryInfoA(t->request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
                             nullptr) ||
-          status >= 400)
+          status >= 400 || (status >= 300 && loopback_only_build()))
         return nullptr;
       char length[32];
       DWORD length_size = sizeof length;

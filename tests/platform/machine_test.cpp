@@ -3,6 +3,7 @@
 #include "machine_fixture.h"
 #include "platform/events.h"
 #include "platform/fs.h"
+#include "platform/net.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -75,6 +76,25 @@ TEST_F(MachineTest, SettingsOfAWrittenMachineIni) {
   EXPECT_EQ(server_address("download"), "ftp://127.0.0.1:2121");
   EXPECT_EQ(server_address("HELP"), QUELVO_TEST_SERVER_HELP);
   EXPECT_EQ(machine_setting("system", "missing", "fb"), "fb");
+}
+
+// A test build keeps a download server beyond this machine (its downloads are refused) and
+// says so once on standard error; pages and loopback servers pass in silence.
+TEST_F(MachineTest, ATestBuildTellsOfServersBeyondThisMachine) {
+  if (!loopback_only_build()) GTEST_SKIP() << "a release build fetches from anywhere";
+  use_machine_ini(
+      "[servers]\nrescue=ftp://ftp.example.org/outils\nproduct=ftp://[::1]:2121\nhelp=http://aide.example.org\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(server_address("rescue"), "ftp://ftp.example.org/outils");
+  EXPECT_EQ(server_address("RESCUE"), "ftp://ftp.example.org/outils");
+  EXPECT_EQ(server_address("product"), "ftp://[::1]:2121");
+  EXPECT_EQ(server_address("help"), "http://aide.example.org");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "machine.ini: [servers] rescue=ftp://ftp.example.org/outils is not a loopback address; this test build "
+            "(it trusts the public test key) transfers only to 127.0.0.0/8, [::1] and localhost, so its downloads "
+            "are refused\n");
+  EXPECT_FALSE(transfer_permitted(server_address("rescue") + "/tool1.exe"));
 }
 
 TEST_F(MachineTest, MachineIniInWindows1252ReadsAsUtf8) {

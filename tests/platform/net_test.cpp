@@ -121,6 +121,20 @@ TEST_F(Net, RefusedAddressesDoNotOpen) {
   EXPECT_EQ(fetch(session, file_url(served_ / "here.bin")).body, "x");
 }
 
+// A test build follows no redirection, even to its own server: where one leads is known only
+// once it is followed. A release build follows it.
+TEST_F(Net, ATestBuildFollowsNoRedirection) {
+  put("here.bin", "x");
+  platform::NetSession session("test");
+  const Fetched f = fetch(session, http("/ailleurs/here.bin"));
+  if (platform::loopback_only_build()) {
+    EXPECT_FALSE(f.opened);
+  } else {
+    EXPECT_EQ(f.body, "x");
+  }
+  EXPECT_EQ(fetch(session, http("/here.bin")).body, "x");
+}
+
 // A reader slower than the network gets every byte in order, however small its blocks.
 TEST_F(Net, SmallBlocksOfALargeFileArriveInOrder) {
   const std::string bytes = pattern(5 * 1024 * 1024 + 3);

@@ -5,6 +5,7 @@ it prints on its first line, and a few paths of its own:
   /morceaux/NAME   sends NAME in chunks, without a length;
   /morceaux-coupes/NAME  the same, closing before the last chunk;
   /agent           answers the request's User-Agent;
+  /ailleurs/NAME   redirects (302) to /NAME on the same server;
   /charabia...     answers bytes that are no HTTP at all.
 Stops by itself when its standard input closes or after --duree seconds; with --port FILE and
 --tant-que FILE, the port goes into the first FILE and it stops once the second is gone."""
@@ -25,6 +26,12 @@ class Gestion(http.server.SimpleHTTPRequestHandler):
         if self.path.startswith("/charabia"):
             self.wfile.write(b"\x00\x17garbage that is no reply\r\n\r\n")
             self.close_connection = True
+            return
+        if self.path.startswith("/ailleurs/"):
+            self.send_response(302)
+            self.send_header("Location", self.path[len("/ailleurs"):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
             return
         if self.path == "/agent":
             corps = self.headers.get("User-Agent", "").encode()

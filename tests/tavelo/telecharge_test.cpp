@@ -321,7 +321,6 @@ class AdresseRefusee : public Telechargement,
     if (cas == "ftp_absent") return Adresse("ftp", "/absent.exe");
     if (cas == "http_absent") return Adresse("http", "/absent.exe");
     if (cas == "file_absent") return Adresse("file", "/absent.exe");
-    if (cas == "sans_hote") return "ftp:///absent.exe";
     if (cas == "charabia") return Adresse("http", "/charabia.exe");
     // A port where nothing listens: the one the http server had, once it has stopped.
     const std::string adresse = Adresse("http", "/revampo.exe");
@@ -354,13 +353,48 @@ TEST_P(AdresseRefusee, DeuxBoitesEtLaPageSurOui) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, AdresseRefusee,
-                         ::testing::Combine(::testing::Values("ftp_absent", "http_absent", "file_absent", "sans_hote",
-                                                              "charabia", "port_ferme"),
+                         ::testing::Combine(::testing::Values("ftp_absent", "http_absent", "file_absent", "charabia",
+                                                              "port_ferme"),
                                             ::testing::Values(forms::vbYes, forms::vbNo)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param)) +
                                   (std::get<1>(info.param) == forms::vbYes ? "_oui" : "_non");
                          });
+
+// ---- a test build: only this machine ----
+
+// A build that trusts the public test key fetches nothing from another machine: one box
+// says why, the firewall boxes do not follow, and the old file stays.
+TEST_F(Telechargement, UneVersionDeTestNeTelechargeQueDepuisCetOrdinateur) {
+  if (!platform::loopback_only_build()) GTEST_SKIP() << "a release build fetches from anywhere";
+  Publie("revampo.exe", "nouvelle");
+  const std::string port = std::to_string(Serveur("ftp").port());
+  for (const std::string& adresse : std::vector<std::string>{"ftp://192.0.2.1/revampo.exe", "ftp://ftp.quelvo.ch/revampo.exe", "ftp:///revampo.exe",
+        "ftp://127.0.0.1@192.0.2.1:" + port + "/revampo.exe", "ftp://127.0.0.1.quelvo.test:" + port + "/revampo.exe"}) {
+    vu() = Vu();
+    vu().fenetre = fenetre_.get();
+    write(Import("revampo.exe"), "ancienne");
+
+    EXPECT_FALSE(Telecharge(adresse, "C:\\tavelo\\import\\revampo.exe")) << adresse;
+
+    ASSERT_EQ(vu().boites.size(), 1u) << adresse;
+    EXPECT_EQ(vu().boites[0].texte, "Cette version de Tavelo est une version de test : elle ne télécharge que depuis "
+                                    "cet ordinateur. L'adresse « " + adresse + " » est refusée.");
+    EXPECT_EQ(vu().boites[0].titre, kTitre);
+    EXPECT_EQ(vu().boites[0].options, forms::vbOKOnly | forms::vbExclamation);
+    EXPECT_TRUE(vu().pages.empty());
+    EXPECT_EQ(read(Import("revampo.exe")), "ancienne");
+    EXPECT_EQ(ContenuImport(), std::vector<std::string>{"revampo.exe"});
+    EXPECT_EQ(Message(), "Téléchargement terminé");
+    EXPECT_EQ(vu().pointeurs, (std::vector<int>{forms::vbHourglass, forms::vbDefault}));
+  }
+  // This machine by its name is this machine.
+  vu() = Vu();
+  vu().fenetre = fenetre_.get();
+  EXPECT_TRUE(Telecharge("ftp://localhost:" + port + "/revampo.exe", "C:\\tavelo\\import\\revampo.exe"));
+  EXPECT_EQ(read(Import("revampo.exe")), "nouvelle");
+  EXPECT_TRUE(Textes().empty());
+}
 
 // ---- the local side ----
 

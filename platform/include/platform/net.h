@@ -17,6 +17,21 @@ class Transfer;
 // escapes included, unchanged.
 std::string escaped_address(std::string_view address);
 
+// Whether the host of `url` is this machine beyond doubt: 127.0.0.0/8 as four plain decimal
+// numbers, [::1], or localhost (and, for file://, no host at all). Told from the text alone,
+// never resolved. Forms that parsers read differently are not: two '@', a backslash, a
+// percent escape, '?' or '#' before the path, 127.1, 0x7f.0.0.1, "localhost.".
+bool loopback_address(std::string_view url);
+
+// A test build: its key is the public test key of tests/keys, whose secret half anyone has.
+// It transfers only to this machine.
+bool loopback_only_build();
+
+// Whether this build may transfer from `url`: a release build from anywhere, a test build
+// only from a loopback address. NetSession::open refuses the others before any name is
+// resolved or any connection is made; a caller asks this to tell that refusal apart.
+bool transfer_permitted(std::string_view url);
+
 // What transfers share: the agent name and the connections kept open between them (the
 // download of a file, then of its signature, reuses the server's connection). One transfer
 // of a session runs at a time, and it ends before its session.
@@ -33,7 +48,9 @@ class NetSession {
   // Opens an address (ftp, ftps, http, https, file; passive FTP; never from a cache): runs
   // the transfer until the first bytes of the body arrive or it ends. Nothing when the
   // address is refused: a missing file (FTP 550, HTTP 4xx/5xx), an unknown host, a refused
-  // connection, a reply that follows no protocol. An empty file opens and ends at once.
+  // connection, a reply that follows no protocol, an address transfer_permitted refuses.
+  // An empty file opens and ends at once. A test build also follows no redirection (its
+  // target is known only once it is followed) and uses no proxy.
   std::unique_ptr<Transfer> open(std::string_view url);
 
   struct Impl;
