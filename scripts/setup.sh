@@ -20,8 +20,9 @@ packages=(
   xvfb xauth x11-apps xdotool imagemagick
   # the walk the census benchmark measures itself against
   bfs
-  # downloads: transfers, signature checks, and the loopback servers and signer of the tests
-  libcurl4-openssl-dev libsodium-dev python3 python3-pyftpdlib minisign curl
+  # downloads: transfers, digests (libcrypto's headers), signature checks, and the loopback
+  # servers and signer of the tests
+  libcurl4-openssl-dev libssl-dev libsodium-dev python3 python3-pyftpdlib minisign curl
 )
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"
