@@ -34,7 +34,15 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// One download in this process, as the assistant runs it; prints "seconds maxrss_kb size".
+// Processor time (user and system, every thread) of this process or of its children waited for.
+double cpu_seconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One download in this process, as the assistant runs it; prints "seconds maxrss_kb size cpu_seconds".
 int one_download(const std::string& url, const std::string& local) {
   forms::Form window("Main");
   window.add(forms::Kind::Label, "message");
@@ -47,7 +55,8 @@ int one_download(const std::string& url, const std::string& local) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const auto size = platform::get_file_size(local);
-  std::printf("%.4f %ld %llu\n", took, usage.ru_maxrss, static_cast<unsigned long long>(size.value_or(0)));
+  std::printf("%.4f %ld %llu %.4f\n", took, usage.ru_maxrss, static_cast<unsigned long long>(size.value_or(0)),
+              cpu_seconds(RUSAGE_SELF));
   return size ? 0 : 1;
 }
 
@@ -84,12 +93,13 @@ struct Child {
   double seconds = 0;
   long maxrss_kb = 0;
   unsigned long long size = 0;
+  double cpu = 0;
 };
 
 Child download_in_child(const std::string& self, const std::string& url, const std::string& local) {
   Child c;
   const std::string out = run("'" + self + "' --one '" + url + "' '" + local + "'");
-  std::sscanf(out.c_str(), "%lf %ld %llu", &c.seconds, &c.maxrss_kb, &c.size);
+  std::sscanf(out.c_str(), "%lf %ld %llu %lf", &c.seconds, &c.maxrss_kb, &c.size, &c.cpu);
   return c;
 }
 
@@ -143,16 +153,19 @@ int main(int argc, char** argv) {
       const std::string file = std::string("f100") + c.ext;
       const std::string url = ftp.base("ftp") + "/" + file;
       const std::string local = "C:\\dl\\" + file;
-      std::vector<double> ours, theirs, same_work;
+      std::vector<double> ours, theirs, same_work, ours_cpu, theirs_cpu;
       for (int i = 0; i < runs; ++i) {
         const Child d = download_in_child(self, url, local);
         if (d.size != 100 * mb) std::printf("run %d: Telecharge left %llu bytes\n", i, d.size);
         ours.push_back(d.seconds);
+        ours_cpu.push_back(d.cpu);
         fs::remove(downloads / file);
         const fs::path out = downloads / ("curl" + std::string(c.ext));
+        const double cpu0 = cpu_seconds(RUSAGE_CHILDREN);
         const auto t0 = std::chrono::steady_clock::now();
         run("curl -s -o '" + out.string() + "' '" + url + "'");
         theirs.push_back(seconds_since(t0));
+        theirs_cpu.push_back(cpu_seconds(RUSAGE_CHILDREN) - cpu0);
         if (fs::file_size(out) != 100 * mb) std::printf("run %d: curl fell short\n", i);
         fs::remove(out);
         // The same work by the tools: fetch, verify the signature (and for a program the
@@ -181,6 +194,9 @@ int main(int argc, char** argv) {
       std::printf("  the same work by the tools (curl, minisign -V, sha256sum, sync): %.3f s\n", w);
       std::printf("  ratio Telecharge / curl: %.2f (target 1.30 or less); to the same work by the tools: %.2f\n", a / b,
                   a / w);
+      // What a busy machine does not blur: the processor time each took, every thread.
+      std::printf("  processor time: Telecharge %.3f s, curl -o %.3f s (with its shell)\n", mesure::Mediane(ours_cpu),
+                  mesure::Mediane(theirs_cpu));
     }
 
     std::printf("peak memory (maxrss) of one download\n");
