@@ -1,6 +1,7 @@
 // What every log-on of every user costs: the installed assistant started with /AUTO in a week
-// that already had its proposal, against /bin/true, whole processes side by side (alternating,
-// median of the runs). Prints figures; never fails on time.
+// that already had its proposal, against /bin/true and against semaine_servie.sh (the same
+// check as a shell script), whole processes side by side (alternating, median of the runs).
+// Prints figures; never fails on time.
 //   tavelo_auto_bench [runs=30]
 #include <fcntl.h>
 #include <spawn.h>
@@ -26,10 +27,10 @@ using Horloge = std::chrono::steady_clock;
 using mesure::Ecrit;
 using mesure::Mediane;
 
-// One whole run of `programme` with its argument; its duration in milliseconds.
-double Duree(const std::string& programme, const char* argument) {
+// One whole run of `programme` with its arguments; its duration in milliseconds.
+double Duree(const std::string& programme, const std::vector<std::string>& arguments = {}) {
   std::vector<char*> argv{const_cast<char*>(programme.c_str())};
-  if (argument) argv.push_back(const_cast<char*>(argument));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t sorties;
   posix_spawn_file_actions_init(&sorties);
@@ -62,26 +63,37 @@ int main(int argc, char** argv) {
   fs::create_directories(tavelo);
   fs::copy_file(fs::canonical("/proc/self/exe").parent_path() / "tavelo", tavelo / "tavelo.exe");
   // An installed copy whose week is already served: the start counts itself and ends.
-  Ecrit(tavelo / "tavelo.ini",
-        "[TAVELO]\r\nsetup=complete\r\nVersion=4012\r\nConnet=2\r\nCompteur=3\r\nSemaine=10\r\nProposition=5\r\n"
-        "LastExec=OK\r\n");
+  const std::string reglages =
+      "[TAVELO]\r\nsetup=complete\r\nVersion=4012\r\nConnet=2\r\nCompteur=3\r\nSemaine=10\r\nProposition=5\r\n"
+      "LastExec=OK\r\n";
+  Ecrit(tavelo / "tavelo.ini", reglages);
+  // The script's own copy, so that the two counters do not meet.
+  const fs::path script_reglages = dossier / "script" / "tavelo.ini";
+  Ecrit(script_reglages, reglages);
+  const char* const date = "2024-03-06";  // week 10
   setenv("QUELVO_MACHINE", machine.c_str(), 1);
-  setenv("QUELVO_DATE", "2024-03-06", 1);  // week 10
+  setenv("QUELVO_DATE", date, 1);
   unsetenv("QUELVO_SCRIPT");
   unsetenv("QUELVO_TRANSCRIPT");
 
   const std::string programme = (tavelo / "tavelo.exe").string();
-  std::vector<double> assistant, vrai;
-  Duree(programme, "/AUTO");  // warm the caches of both before measuring
-  Duree("/bin/true", nullptr);
+  const std::string script = QUELVO_BENCH_DIR "/semaine_servie.sh";
+  const std::vector<std::string> auto_{"/AUTO"}, script_args{script_reglages.string(), date};
+  std::vector<double> assistant, vrai, coquille;
+  Duree(programme, auto_);  // warm the caches of all three before measuring
+  Duree("/bin/true");
+  Duree(script, script_args);
   for (int i = 0; i < essais; ++i) {
-    assistant.push_back(Duree(programme, "/AUTO"));
-    vrai.push_back(Duree("/bin/true", nullptr));
+    assistant.push_back(Duree(programme, auto_));
+    vrai.push_back(Duree("/bin/true"));
+    coquille.push_back(Duree(script, script_args));
   }
-  const double a = Mediane(assistant), t = Mediane(vrai);
+  const double a = Mediane(assistant), t = Mediane(vrai), c = Mediane(coquille);
   std::printf("served week at log-on, median of %d whole runs:\n", essais);
-  std::printf("  tavelo /AUTO  %8.3f ms\n  /bin/true     %8.3f ms\n  ratio         %8.2f (goal: at most 2)\n", a, t,
-              a / t);
+  std::printf("  tavelo /AUTO        %8.3f ms\n  /bin/true           %8.3f ms\n  semaine_servie.sh   %8.3f ms\n", a, t,
+              c);
+  std::printf("  ratio to /bin/true         %6.2f\n", a / t);
+  std::printf("  ratio to the shell script  %6.2f (the same check as three commands)\n", a / c);
   std::error_code ec;
   fs::remove_all(dossier, ec);
   return 0;

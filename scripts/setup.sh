@@ -19,8 +19,9 @@ run_packages=(
   libxext-dev libsm-dev libice-dev
   # the faces the windows were laid out for, and the fallback
   fontconfig fonts-wine fonts-dejavu-core
-  # downloads: transfers, signature checks, the release's signer and pictures, its loopback server
-  libcurl4-openssl-dev libsodium-dev minisign imagemagick python3 python3-pyftpdlib
+  # downloads: transfers, digests (libcrypto's headers), signature checks, the release's signer
+  # and pictures, its loopback server
+  libcurl4-openssl-dev libssl-dev libsodium-dev minisign imagemagick python3 python3-pyftpdlib
 )
 # What the tests, the Windows build, the screenshots and the benchmarks add.
 test_packages=(

@@ -87,7 +87,8 @@ class Transfer {
 };
 
 // The digests of a fetched file, taken while its blocks arrive, so that even a large file is
-// read only once: BLAKE2b-512 for its minisign signature and, when asked, SHA-256.
+// read only once: BLAKE2b-512 for its minisign signature and, when asked, SHA-256. They run
+// on a thread of their own beside the caller's, which only hands the bytes over.
 class ContentCheck {
  public:
   explicit ContentCheck(bool with_sha256 = false);
@@ -95,6 +96,7 @@ class ContentCheck {
   ContentCheck(const ContentCheck&) = delete;
   ContentCheck& operator=(const ContentCheck&) = delete;
 
+  // Hands the bytes over to the digests; waits only while they are well behind.
   void add(std::string_view bytes);
   // Once every block has been added: whether `minisig` (the text of a NAME.minisig file,
   // prehashed "ED" algorithm) signs these bytes with `public_key` (the base64 line of a
@@ -105,6 +107,8 @@ class ContentCheck {
                  std::string_view public_key = build_public_key());
   // The SHA-256 of the bytes as lower-case hex; empty when not asked for.
   std::string sha256();
+  // The BLAKE2b-512 of the bytes as lower-case hex: what a prehashed signature signs.
+  std::string blake2b512();
 
   // The key downloads are checked against (a setting of the build).
   static std::string_view build_public_key();
