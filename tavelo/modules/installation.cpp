@@ -205,6 +205,9 @@ std::string EchecCause(const Echec& echec) {
       return "le serveur de téléchargement n'a pas fourni le fichier " + fichier +
              " : il ne répond pas, le fichier y manque, ou un pare-feu empêche tavelo.exe de s'y connecter. Vérifiez "
              "votre connexion et votre pare-feu, puis relancez Tavelo.";
+    case Issue::HorsMachine:
+      return "cette version de Tavelo est une version de test : elle ne télécharge que depuis cet ordinateur. Donnez-lui "
+             "un serveur de cet ordinateur.";
     case Issue::NonAuthentique:
       return "le fichier " + fichier + " reçu n'est pas authentique ; il a été écarté. Réessayez plus tard en relançant "
              "Tavelo.";

@@ -8,6 +8,7 @@
 
 #include <forms/forms.h>
 #include <platform/fs.h>
+#include <platform/text.h>
 
 #include "modules/execution.h"
 #include "modules/versions.h"
@@ -51,14 +52,18 @@ bool WindowsRecent() {
 }
 
 // An installer the administrator left in the update folder (its one-use marker beside it)
-// is taken as it is, and so is the record staged with it: neither came verified from the
-// server. Otherwise the installer is fetched, then its record.
+// is taken as it is; the server's record still replaces the local one (when not older), so
+// that the next check finds the tool current. Otherwise the record, then the installer
+// checked against it, are fetched.
 void InstallateurPrepare(FMain& f, std::string_view nom, std::string_view pendant = {}, std::string_view apres = {}) {
   const std::string marqueur = std::string(kImportRep) + "\\" + std::string(nom) + ".set";
-  if (FichierExiste(marqueur))
+  if (FichierExiste(marqueur)) {
+    (void)FicheInstalle(f, ServeurAdresse("download", "/" + std::string(nom) + ".ini"), platform::ansi_upper(nom),
+                        Import(std::string(nom) + ".ini"));  // a failure keeps the local record
     (void)platform::delete_file(marqueur);  // one use; a marker that stays only skips the next download too
-  else
+  } else {
     (void)OutilTelecharge(f, nom, nom, pendant, apres);  // a failure leaves the installer there was, if any
+  }
 }
 
 // A download branch's end: its counter, the installer, and the assistant ends. An installer

@@ -145,10 +145,11 @@ Issue Transfere(std::string_view adresse, const Exigences& exigences,
   }
   // A test build trusts a key anyone can sign with: it fetches from this machine only.
   if (!platform::transfer_permitted(adresse)) {
-    forms::MsgBox("Cette version de Tavelo est une version de test : elle ne télécharge que depuis cet ordinateur. "
-                  "L'adresse « " + std::string(adresse) + " » est refusée.",
-                  forms::vbOKOnly | forms::vbExclamation, TitreErreur());
-    return Resultat::Echec;
+    if (exigences.boites)
+      forms::MsgBox("Cette version de Tavelo est une version de test : elle ne télécharge que depuis cet ordinateur. "
+                    "L'adresse « " + std::string(adresse) + " » est refusée.",
+                    forms::vbOKOnly | forms::vbExclamation, TitreErreur());
+    return Issue::HorsMachine;
   }
   std::unique_ptr<platform::Transfer> transfert = session.open(adresse);
   if (!transfert) {

@@ -14,6 +14,7 @@ enum class Issue {
   Remplace,        // the genuine copy is in place
   SansConnexion,   // the machine reports no connection: nothing tried
   Injoignable,     // the network could not be set up, or the server refused the address
+  HorsMachine,     // a test build asked for a server beyond this machine: nothing tried
   NonCree,         // no address or path, or the local file could not be made
   Interrompu,      // the transfer broke off before the end
   DisquePlein,     // the copy could not be written for want of space

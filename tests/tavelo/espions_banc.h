@@ -98,6 +98,7 @@ class Espions : public banc::Fenetre {
     Serveur();
     write(depot_->path() / nom, contenu);
     ASSERT_TRUE(SigneFichier(depot_->path() / nom)) << nom;
+    ASSERT_TRUE(LiePaire(depot_->path(), nom)) << nom;
   }
   // One loopback server for the whole test; its files change from case to case.
   ServeurLocal& Serveur() {

@@ -19,10 +19,12 @@ class OutilsProgramme : public programme::Programme {
   void Publie(const std::string& nom, const std::string& contenu) {
     write(depot_.path() / nom, contenu);
     ASSERT_TRUE(SigneFichier(depot_.path() / nom)) << nom;
+    ASSERT_TRUE(LiePaire(depot_.path(), nom)) << nom;
   }
   void PublieProgramme(const std::string& construit, const std::string& nom) {
     fs::copy_file(fs::path(QUELVO_BIN_DIR) / construit, depot_.path() / nom, fs::copy_options::overwrite_existing);
     ASSERT_TRUE(SigneFichier(depot_.path() / nom)) << nom;
+    ASSERT_TRUE(LiePaire(depot_.path(), nom)) << nom;
   }
   std::string Clean() {
     const Valeur v = RegistreLit(platform::RegRoot::LocalMachine, "Software\\Quelvo\\Quelvo\\", "Clean");

@@ -88,6 +88,10 @@ class Outils : public banc::Fenetre {
     if (signe) {
       ASSERT_TRUE(SigneFichier(depot_.path() / nom)) << nom;
     }
+    // An unsigned record stays unsigned; an unsigned program still has its record name it.
+    if (signe || fs::path(nom).extension() == ".exe") {
+      ASSERT_TRUE(LiePaire(depot_.path(), nom)) << nom;
+    }
   }
   // A file under drive C, or its content (kAbsent).
   void Local(const std::string& relatif, const std::string& contenu) { write(C(relatif), contenu); }
@@ -170,7 +174,7 @@ TEST_F(Outils, TheCleanersRecordsDecideBetweenTheUpdateAndTheInstalledCleaner) {
     if (k.miseAJour) {
       EXPECT_EQ(Suite(), Strings{kRevampoClean});
       EXPECT_EQ(Lu("tavelo/import/clean.exe"), "nouveau clean");
-      EXPECT_EQ(Lu("tavelo/import/clean.ini"), k.serveur);
+      EXPECT_EQ(Lu("tavelo/import/clean.ini"), read(depot_.path() / "clean.ini"));  // as served, its sha256 included
       EXPECT_EQ(Lu("tavelo/import/tavelo.exe"), "nouveau tavelo");
       EXPECT_EQ(Lu("tavelo/import/tavelo.ini"), Fiche("TAVELO", "4013"));
       EXPECT_EQ(Lu("tavelo/import/revampo.exe"), "nouveau revampo");
@@ -427,7 +431,7 @@ TEST_F(Outils, CWShredderIsFetchedAgainOnlyWhenTheServerHasANewerOne) {
     EXPECT_TRUE(Execute("11", Valeur("1")));
     EXPECT_EQ(Suite(), Strings{"c:\\tavelo\\import\\cwshredder.exe"});
     EXPECT_EQ(Lu("tavelo/import/cwshredder.exe"), k.telecharge ? "nouveau cwshredder" : "ancien cwshredder");
-    EXPECT_EQ(Lu("tavelo/import/cwshredder.ini"), k.telecharge ? k.serveur : k.locale);
+    EXPECT_EQ(Lu("tavelo/import/cwshredder.ini"), k.telecharge ? read(depot_.path() / "cwshredder.ini") : k.locale);
     EXPECT_EQ(tavelo::EtatLit("LastExec"), "OK");
     if (k.telecharge) {
       EXPECT_EQ(f()["message"].caption(), "Installation du programme");
@@ -493,8 +497,11 @@ TEST_F(Outils, InstallersAreFetchedOrTakenFromTheUpdateFolderOrRefusedOnOldWindo
     EXPECT_EQ(Execute(k.code), k.refus == nullptr);
 
     const bool telecharge = *k.attendu != '\0';
+    // A staged installer is used as it is, but the server's record still replaces the local one.
+    const bool ficheDuServeur = telecharge || (k.marqueur && !k.refus);
+    const std::string servie = read(depot_.path() / (std::string(telecharge ? k.attendu : k.local) + ".ini"));
     EXPECT_EQ(Lu(programme), telecharge ? std::string("installateur ") + k.attendu : "installateur déposé");
-    EXPECT_EQ(Lu(fiche), telecharge ? Fiche("SERVEUR", k.attendu) : Fiche("DEPOSE", "1"));
+    EXPECT_EQ(Lu(fiche), ficheDuServeur ? servie : Fiche("DEPOSE", "1"));
     EXPECT_EQ(tavelo::EtatLit("LastExec"), "unknown");
     if (k.refus) {
       EXPECT_EQ(journal().messages, Strings{k.refus});
@@ -511,8 +518,10 @@ TEST_F(Outils, InstallersAreFetchedOrTakenFromTheUpdateFolderOrRefusedOnOldWindo
       // The current Ad-Aware installer says its size; records and the others say the defaults.
       const std::string annonce = std::string(k.attendu) == "aawsepersonal" ? "Téléchargement en cours: ~ 17 Mb"
                                                                               : "Téléchargement en cours";
-      const Strings etapes = {annonce, "Téléchargement terminé", "Téléchargement en cours", "Téléchargement terminé"};
-      EXPECT_EQ(Messages(), telecharge ? etapes : Strings{});
+      // The record first, then the installer checked against it.
+      const Strings etapes = {"Téléchargement en cours", "Téléchargement terminé", annonce, "Téléchargement terminé"};
+      const Strings ficheSeule = {"Téléchargement en cours", "Téléchargement terminé"};
+      EXPECT_EQ(Messages(), telecharge ? etapes : ficheSeule);
       EXPECT_EQ(Suite(), Strings{"c:\\tavelo\\import\\" + std::string(k.local) + ".exe"});
       EXPECT_EQ(tavelo::EtatLit(k.compteur), "6");
       // A marker serves once, and only where the branch knows one.

@@ -1,6 +1,7 @@
 // The rescue toolkit: the sequence of Command12 over every value of TOOL, the utilities that
 // are missing or do not start, and Command11's downloads from loopback FTP servers.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -220,9 +221,16 @@ class Telechargement : public banc::Fenetre {
     return s;
   }
 
+  // A program with its version record beside it (section: its name in capitals), as a release has it.
   static void Publie(const fs::path& dossier, const std::string& nom, const std::string& contenu) {
     write(dossier / nom, contenu);
     ASSERT_TRUE(SigneFichier(dossier / nom)) << nom;
+    const fs::path fiche = dossier / (fs::path(nom).stem().string() + ".ini");
+    std::string section = fs::path(nom).stem().string();
+    for (auto& c : section) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    write(fiche, "[" + section + "]\r\nversion=1\r\n");
+    ASSERT_TRUE(SigneFichier(fiche)) << fiche;
+    ASSERT_TRUE(LiePaire(dossier, nom)) << nom;
   }
   void Serveurs() {
     rescue_ = std::make_unique<ServeurLocal>("serveur_ftp.py", outils_);
@@ -252,14 +260,15 @@ const Strings kTextes = {"Téléchargement tool 1 (131'072 octets)", "Téléchar
                          "Téléchargement Spybot update (1'633'344 octets)",
                          "Téléchargement Spybot update (293'336 octets)"};
 
-// The status line through a run of Command11 from the first file's text on: each text,
-// emptied between files.
+// The status line through a run of Command11 from the first file's text on: each text twice
+// (the record, then the program checked against it), emptied between downloads.
 Strings Pendant(const Strings& textes) {
   Strings s;
-  for (const auto& t : textes) {
-    if (!s.empty()) s.push_back("");
-    s.push_back(t);
-  }
+  for (const auto& t : textes)
+    for (int fois = 0; fois < 2; ++fois) {
+      if (!s.empty()) s.push_back("");
+      s.push_back(t);
+    }
   return s;
 }
 
