@@ -4,6 +4,8 @@
 // names. A broken or forged download never takes the place of the file the user had.
 #include "transfer/httpftp.h"
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -91,9 +93,36 @@ bool ConformeASaFiche(platform::NetSession& session, std::string_view adresse, p
 
 enum class Resultat { Remplace, Echec, SansConnexion };
 
+using Horloge = std::chrono::steady_clock;
+
+// The time the downloads of a bounded stretch still have; nothing outside one.
+std::optional<Horloge::duration>& TempsRestant() {
+  static std::optional<Horloge::duration> restant;
+  return restant;
+}
+
+// Within a bounded stretch: the session's deadline is the time left, and what this download
+// takes is spent from it.
+class TempsCompte {
+ public:
+  explicit TempsCompte(platform::NetSession& session) : debut_(Horloge::now()) {
+    if (TempsRestant()) session.set_deadline(debut_ + *TempsRestant());
+  }
+  ~TempsCompte() {
+    if (TempsRestant())
+      *TempsRestant() = std::max(Horloge::duration::zero(), *TempsRestant() - (Horloge::now() - debut_));
+  }
+  TempsCompte(const TempsCompte&) = delete;
+  TempsCompte& operator=(const TempsCompte&) = delete;
+
+ private:
+  Horloge::time_point debut_;
+};
+
 // Steps from the root handle to the end of the transfer; the caller shows what follows.
 Resultat Transfere(std::string_view adresse, std::string_view local) {
   platform::NetSession session(forms::App().EXEName);
+  const TempsCompte compte(session);
   if (!platform::connected_state()) return Resultat::SansConnexion;
   if (!session.valid()) {
     forms::MsgBox(
@@ -166,5 +195,11 @@ bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view
 }
 
 bool ConnexionPresente() { return platform::connected_state(); }
+
+TelechargementsBornes::TelechargementsBornes(std::chrono::steady_clock::duration duree) : avant_(TempsRestant()) {
+  TempsRestant() = avant_ ? std::min(*avant_, duree) : duree;
+}
+
+TelechargementsBornes::~TelechargementsBornes() { TempsRestant() = avant_; }
 
 }  // namespace tavelo

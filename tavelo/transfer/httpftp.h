@@ -1,6 +1,8 @@
 #pragma once
 // The assistant's one download procedure and its connection test. The status line is the
 // window's red label `message`.
+#include <chrono>
+#include <optional>
 #include <string_view>
 
 #include <forms/forms.h>
@@ -17,5 +19,20 @@ bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view
 
 // The platform's connected-state test.
 bool ConnexionPresente();
+
+// While it lives, the downloads together take at most `duree`: each is given up (a time-out)
+// once the time left is spent. Only the time of the downloads counts, not the user's in the
+// dialogs between them. The start-up bounds its downloads so, and its window shows in time
+// however slowly a server trickles.
+class TelechargementsBornes {
+ public:
+  explicit TelechargementsBornes(std::chrono::steady_clock::duration duree);
+  ~TelechargementsBornes();
+  TelechargementsBornes(const TelechargementsBornes&) = delete;
+  TelechargementsBornes& operator=(const TelechargementsBornes&) = delete;
+
+ private:
+  std::optional<std::chrono::steady_clock::duration> avant_;
+};
 
 }  // namespace tavelo
