@@ -17,6 +17,7 @@
 #include "beneath.h"
 #include "platform/library.h"
 #include "platform/text.h"
+#include "transfer_watch.h"
 
 namespace platform {
 
@@ -29,10 +30,8 @@ constexpr size_t kAhead = 512 * 1024;
 // passes per megabyte.
 constexpr long kCurlBlock = 128 * 1024;
 
-// A transfer that gets nothing for this long has lost its server.
-constexpr long kStallSeconds = 60;
-constexpr long kConnectSeconds = 30;
 constexpr int kSliceMs = 5;
+using Clock = std::chrono::steady_clock;
 
 // libcurl is loaded by the first session, not at start: most runs of the programs transfer
 // nothing, and it maps some thirty libraries of its own.
@@ -94,6 +93,9 @@ struct NetSession::Impl {
   bool global = false;
   CURLM* multi = nullptr;
   std::string agent;
+  TransferLimits limits;
+  std::optional<Clock::time_point> deadline;
+  bool timed_out = false;  // the last open's
   ~Impl() {
     if (multi) api->curl_multi_cleanup(multi);
     if (global) api->curl_global_cleanup();
@@ -107,10 +109,13 @@ struct Transfer::Impl {
   host::UniqueFd file;  // a file:// address, read here
   std::string buffer;
   size_t head = 0;  // bytes of buffer already read
+  uint64_t received = 0;  // from the server, in all
   bool held = false;
   bool ended = false;
+  bool timed_out = false;
   CURLcode result = CURLE_OK;
   char error[CURL_ERROR_SIZE] = {};
+  std::optional<detail::TransferWatch> watch;  // a network transfer's
 
   ~Impl() {
     if (easy) {
@@ -135,7 +140,30 @@ struct Transfer::Impl {
       t.head = 0;
     }
     t.buffer.append(data, n);
+    t.received += n;
     return n;
+  }
+
+  // Waits at most `wait_ms` for the server, under the watch: a server silent or too slow
+  // for too long, or the deadline passed, and the transfer is given up.
+  void wait(int wait_ms) {
+    if (ended) return;
+    if (!watch) return pump(wait_ms);
+    const Clock::time_point start = Clock::now();
+    const uint64_t before = received;
+    const auto bound = watch->bounded(start, std::chrono::milliseconds(wait_ms));
+    pump(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(bound).count()));
+    const Clock::time_point now = Clock::now();
+    watch->note(now - start, received - before);
+    if (!ended && watch->expired(now)) give_up(watch->why(now));
+  }
+
+  void give_up(const std::string& why) {
+    ended = true;
+    timed_out = true;
+    result = CURLE_OPERATION_TIMEDOUT;
+    std::snprintf(error, sizeof error, "%s", why.c_str());
+    if (easy) api->curl_multi_remove_handle(multi, easy);
   }
 
   // Runs the transfer once, waiting at most `wait_ms` for the network.
@@ -184,12 +212,14 @@ struct Transfer::Impl {
       if (m->msg == CURLMSG_DONE && m->easy_handle == easy) {
         result = m->data.result;
         ended = true;
+        timed_out = result == CURLE_OPERATION_TIMEDOUT;  // the connect time-out
       }
   }
 };
 
-NetSession::NetSession(std::string_view agent) : impl_(std::make_unique<Impl>()) {
+NetSession::NetSession(std::string_view agent, const TransferLimits& limits) : impl_(std::make_unique<Impl>()) {
   impl_->agent = std::string(agent);
+  impl_->limits = limits;
   if (!impl_->api) return;
   impl_->global = impl_->api->curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (impl_->global) impl_->multi = impl_->api->curl_multi_init();
@@ -198,6 +228,10 @@ NetSession::NetSession(std::string_view agent) : impl_(std::make_unique<Impl>())
 NetSession::~NetSession() = default;
 
 bool NetSession::valid() const { return impl_->multi != nullptr; }
+
+bool NetSession::timed_out() const { return impl_->timed_out; }
+
+void NetSession::set_deadline(Clock::time_point deadline) { impl_->deadline = deadline; }
 
 namespace {
 
@@ -227,6 +261,7 @@ std::unique_ptr<Transfer::Impl> open_local_file(const Curl& api, const std::stri
 }  // namespace
 
 std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
+  impl_->timed_out = false;
   if (!valid() || !transfer_permitted(url)) return nullptr;
   const std::string address = escaped_address(url);
   if (address.size() >= 5 && ansi_iequals(std::string_view(address).substr(0, 5), "file:")) {
@@ -261,9 +296,9 @@ std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
     api.curl_easy_setopt(e, CURLOPT_PROXY, "");       // none, whatever the environment says
     api.curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &open_loopback_socket);
   }
-  api.curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-  api.curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  api.curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  // Reaching the server is curl's to bound; the low-speed rule and the deadline are the
+  // shared watch's, as on every host.
+  api.curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(impl_->limits.connect_seconds));
   api.curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   api.curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kCurlBlock);
   api.curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
@@ -274,10 +309,14 @@ std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
     t->easy = nullptr;
     return nullptr;
   }
+  t->watch.emplace(impl_->limits, impl_->deadline);
   // Opened once the body begins; a transfer that ends first was refused unless it ended
   // well (an empty file).
-  while (t->unread() == 0 && !t->ended) t->pump(1000);
-  if (t->ended && t->result != CURLE_OK && t->unread() == 0) return nullptr;
+  while (t->unread() == 0 && !t->ended) t->wait(1000);
+  if (t->ended && t->result != CURLE_OK && t->unread() == 0) {
+    impl_->timed_out = t->timed_out;
+    return nullptr;
+  }
   return std::make_unique<Transfer>(std::move(t));
 }
 
@@ -287,7 +326,7 @@ Transfer::~Transfer() = default;
 
 size_t Transfer::read(char* out, size_t size, int wait_ms) {
   Impl& t = *impl_;
-  if (t.unread() == 0) t.pump(wait_ms);
+  if (t.unread() == 0) t.wait(wait_ms);
   const size_t n = std::min(size, t.unread());
   std::memcpy(out, t.buffer.data() + t.head, n);
   t.head += n;
@@ -297,6 +336,8 @@ size_t Transfer::read(char* out, size_t size, int wait_ms) {
 bool Transfer::finished() const { return impl_->ended && impl_->unread() == 0; }
 
 bool Transfer::complete() const { return finished() && impl_->result == CURLE_OK; }
+
+bool Transfer::timed_out() const { return impl_->ended && impl_->timed_out; }
 
 std::string Transfer::failure() const {
   if (!impl_->ended || impl_->result == CURLE_OK) return {};

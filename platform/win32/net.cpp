@@ -9,6 +9,7 @@
 #include "host.h"
 #include <wininet.h>
 #include "platform/text.h"
+#include "transfer_watch.h"
 
 namespace platform {
 
@@ -18,8 +19,11 @@ namespace {
 
 // A block: what one read asks WinINet for at most.
 constexpr DWORD kBlock = 128 * 1024;
-constexpr DWORD kConnectMs = 30 * 1000;
-constexpr DWORD kStallMs = 60 * 1000;
+using Clock = std::chrono::steady_clock;
+
+DWORD milliseconds(Clock::duration d) {
+  return static_cast<DWORD>(std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(d).count()));
+}
 
 struct InternetCloser {
   void operator()(HINTERNET h) const { ::InternetCloseHandle(h); }
@@ -73,6 +77,9 @@ std::optional<std::string> local_file(const std::string& address) {
 
 struct NetSession::Impl {
   UniqueInternet root;
+  TransferLimits limits;
+  std::optional<Clock::time_point> deadline;
+  bool timed_out = false;  // the last open's
 };
 
 struct Transfer::Impl {
@@ -82,11 +89,41 @@ struct Transfer::Impl {
   size_t head = 0;
   bool ended = false;
   bool failed = false;
+  bool timed_out = false;
   DWORD error = 0;
+  std::string given_up;  // why the watch gave it up
   uint64_t received = 0;
   std::optional<uint64_t> announced;  // HTTP Content-Length
+  std::optional<detail::TransferWatch> watch;  // a network transfer's
+  DWORD receive_ms = 0;  // WinINet's receive time-out: a read waits no longer
 
   size_t unread() const { return buffer.size() - head; }
+
+  // One block, under the watch: WinINet's reads block, so each waits at most the low-speed
+  // stretch (its receive time-out), less when the deadline comes first.
+  void wait() {
+    if (ended) return;
+    if (!watch) return pump();
+    const Clock::time_point start = Clock::now();
+    if (watch->expired(start)) return give_up(start);
+    const DWORD bound = milliseconds(watch->bounded(start, std::chrono::milliseconds(receive_ms)));
+    ::InternetSetOptionA(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, const_cast<DWORD*>(&bound), sizeof bound);
+    const uint64_t before = received;
+    pump();
+    const Clock::time_point now = Clock::now();
+    watch->note(now - start, received - before);
+    if (failed && error == ERROR_INTERNET_TIMEOUT) timed_out = true;
+    if (!ended && watch->expired(now)) give_up(now);
+  }
+
+  void give_up(Clock::time_point now) {
+    ended = true;
+    failed = true;
+    timed_out = true;
+    error = ERROR_INTERNET_TIMEOUT;
+    given_up = watch->why(now);
+    request.reset();
+  }
 
   // One block into the buffer, as much as has arrived (at least one byte unless it ends).
   void pump() {
@@ -120,12 +157,15 @@ struct Transfer::Impl {
   }
 };
 
-NetSession::NetSession(std::string_view agent) : impl_(std::make_unique<Impl>()) {
+NetSession::NetSession(std::string_view agent, const TransferLimits& limits) : impl_(std::make_unique<Impl>()) {
+  impl_->limits = limits;
   // A test build goes straight to this machine: a proxy would carry its requests elsewhere.
   const DWORD access = loopback_only_build() ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PRECONFIG;
   impl_->root.reset(::InternetOpenA(ansi(agent).c_str(), access, nullptr, nullptr, 0));
   if (!impl_->root) return;
-  DWORD connect = kConnectMs, stall = kStallMs;
+  // A server silent for the low-speed stretch times a read out; the watch sees to trickles.
+  DWORD connect = static_cast<DWORD>(limits.connect_seconds) * 1000;
+  DWORD stall = static_cast<DWORD>(limits.low_speed_seconds) * 1000;
   ::InternetSetOptionA(impl_->root.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
   ::InternetSetOptionA(impl_->root.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &stall, sizeof stall);
   ::InternetSetOptionA(impl_->root.get(), INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, &stall, sizeof stall);
@@ -135,7 +175,12 @@ NetSession::~NetSession() = default;
 
 bool NetSession::valid() const { return impl_->root != nullptr; }
 
+bool NetSession::timed_out() const { return impl_->timed_out; }
+
+void NetSession::set_deadline(Clock::time_point deadline) { impl_->deadline = deadline; }
+
 std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
+  impl_->timed_out = false;
   if (!valid() || !transfer_permitted(url)) return nullptr;
   const std::string address = escaped_address(url);
   auto t = std::make_unique<Transfer::Impl>();
@@ -157,8 +202,28 @@ std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                         INTERNET_FLAG_PASSIVE | INTERNET_FLAG_NO_UI |
                         (loopback_only_build() ? INTERNET_FLAG_NO_AUTO_REDIRECT : 0);
+    // The deadline bounds the open too, as far as WinINet's own time-outs can: reaching the
+    // server and each reply wait no longer than what is left.
+    if (impl_->deadline) {
+      const Clock::time_point now = Clock::now();
+      if (now >= *impl_->deadline) {
+        impl_->timed_out = true;
+        return nullptr;
+      }
+      const DWORD left = milliseconds(*impl_->deadline - now);
+      for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+        DWORD value = 0, size = sizeof value;
+        if (::InternetQueryOptionA(impl_->root.get(), option, &value, &size) && value > left)
+          ::InternetSetOptionA(impl_->root.get(), option, const_cast<DWORD*>(&left), sizeof left);
+      }
+    }
     t->request.reset(::InternetOpenUrlA(impl_->root.get(), address.c_str(), nullptr, 0, flags, 0));
-    if (!t->request) return nullptr;
+    if (!t->request) {
+      impl_->timed_out = ::GetLastError() == ERROR_INTERNET_TIMEOUT;
+      return nullptr;
+    }
+    t->watch.emplace(impl_->limits, impl_->deadline);
+    t->receive_ms = static_cast<DWORD>(impl_->limits.low_speed_seconds) * 1000;
     if (web) {
       DWORD status = 0, size = sizeof status;
       // An HTTP error page is a refusal, not the file; so is a redirection not followed.
@@ -173,8 +238,11 @@ std::unique_ptr<Transfer> NetSession::open(std::string_view url) {
     }
   }
   // Opened once the body begins or it ends; a transfer that fails first was refused.
-  t->pump();
-  if (t->failed && t->unread() == 0) return nullptr;
+  t->wait();
+  if (t->failed && t->unread() == 0) {
+    impl_->timed_out = t->timed_out;
+    return nullptr;
+  }
   return std::make_unique<Transfer>(std::move(t));
 }
 
@@ -187,7 +255,7 @@ Transfer::~Transfer() = default;
 size_t Transfer::read(char* out, size_t size, int wait_ms) {
   (void)wait_ms;
   Impl& t = *impl_;
-  if (t.unread() == 0) t.pump();
+  if (t.unread() == 0) t.wait();
   const size_t n = std::min(size, t.unread());
   std::memcpy(out, t.buffer.data() + t.head, n);
   t.head += n;
@@ -196,12 +264,15 @@ size_t Transfer::read(char* out, size_t size, int wait_ms) {
 
 bool Transfer::finished() const { return impl_->ended && impl_->unread() == 0; }
 
+bool Transfer::timed_out() const { return impl_->ended && impl_->timed_out; }
+
 bool Transfer::complete() const {
   return finished() && !impl_->failed && (!impl_->announced || *impl_->announced == impl_->received);
 }
 
 std::string Transfer::failure() const {
   if (!impl_->ended) return {};
+  if (!impl_->given_up.empty()) return impl_->given_up;
   if (impl_->failed) return describe(impl_->error);
   if (impl_->announced && *impl_->announced != impl_->received)
     return "transfer closed with " + std::to_string(*impl_->announced - impl_->received) + " bytes remaining to read";

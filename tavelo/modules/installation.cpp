@@ -213,6 +213,9 @@ std::string EchecCause(const Echec& echec) {
              "Tavelo.";
     case Issue::Interrompu:
       return "le téléchargement du fichier " + fichier + " a été interrompu. Réessayez plus tard en relançant Tavelo.";
+    case Issue::Delai:
+      return "le serveur de téléchargement ne répond plus (fichier " + fichier + "). Réessayez plus tard en relançant "
+             "Tavelo.";
     case Issue::DisquePlein:
       return "le disque est plein. Libérez de la place, puis relancez Tavelo.";
     case Issue::Ancienne:

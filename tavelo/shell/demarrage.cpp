@@ -6,6 +6,7 @@
 
 #include <platform/fs.h>
 #include <platform/machine.h>
+#include <platform/net.h>
 #include <platform/text.h>
 #include <platform/winpath.h>
 
@@ -300,16 +301,20 @@ void AttenteConnexionSignale(FMain& f) {
 }  // namespace
 
 void FMain::Form_Load() {
-  InstanceUniqueVerifie();
-  move(left(), top(), kLargeurFenetre, kHauteurFenetre);
-  (*this)["message"].set_caption("");
-  CompteurDemarrage(*this);
-  SemaineBorne();
-  ConnexionEtFicheInstalleur(*this);
-  // Loading the window a second time in one process keeps the installation page.
-  if (CodeModule != "intro") PagePrepare(*this);
-  FondEtVersion(*this);
-  RappelDerniereProposition(*this);
+  {
+    // However slow the servers, the window shows once the start-up's downloads have had their time.
+    const TelechargementsBornes borne(std::chrono::seconds(platform::transfer_limits().startup_seconds));
+    InstanceUniqueVerifie();
+    move(left(), top(), kLargeurFenetre, kHauteurFenetre);
+    (*this)["message"].set_caption("");
+    CompteurDemarrage(*this);
+    SemaineBorne();
+    ConnexionEtFicheInstalleur(*this);
+    // Loading the window a second time in one process keeps the installation page.
+    if (CodeModule != "intro") PagePrepare(*this);
+    FondEtVersion(*this);
+    RappelDerniereProposition(*this);
+  }
   show();
   AttenteConnexionSignale(*this);
 }

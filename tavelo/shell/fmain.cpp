@@ -281,6 +281,7 @@ FMain::FMain() : forms::Form("Main") {
 
   // Handlers.
   on_load = [this] { Form_Load(); };
+  on_query_unload = [this](int&, int mode) { Form_QueryUnload(mode); };
   auto clic = [this](const char* nom, void (FMain::*handler)()) {
     (*this)[nom].on_click = [this, handler] { (this->*handler)(); };
   };
@@ -591,6 +592,12 @@ void FMain::QuitteAssistant() {
     CodeModule = code > 12 ? "1" : std::to_string(code);
     EtatEcrit("Proposition", CodeModule);
   }
+  unload();
+  forms::End();
+}
+
+void FMain::Form_QueryUnload(int mode) {
+  if (mode != forms::vbFormControlMenu) return;
   unload();
   forms::End();
 }

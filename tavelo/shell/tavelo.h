@@ -104,6 +104,11 @@ class FMain : public forms::Form {
   // The one orderly end: moves the weekly proposal on for an automatic start, unloads the
   // window and ends the process. Never returns.
   [[noreturn]] void QuitteAssistant();
+  // The user's close box ends the assistant at once, as Quitter does but without moving the
+  // proposal on: a download or any other work under way stops there (its partial file goes
+  // with it), and nothing after it runs. Unloading the window alone would let the handler
+  // under way go on. Other unloads pass.
+  void Form_QueryUnload(int mode);
   void Quitter_Click();
   void Autoquit_Timer();
 };

@@ -6,7 +6,9 @@
 // never reads as a success.
 #include "transfer/httpftp.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +44,8 @@ std::string_view TexteDeLIssue(Issue issue) {
   switch (issue) {
     case Issue::Interrompu:
       return "Téléchargement interrompu : le fichier n'est pas arrivé en entier.";
+    case Issue::Delai:
+      return "Téléchargement abandonné : le serveur ne répond plus.";
     case Issue::DisquePlein:
       return "Téléchargement impossible : le disque est plein.";
     case Issue::NonEnregistre:
@@ -127,6 +131,32 @@ struct Destination {
   std::string nom;  // as the user knows it, for the box of a forgery
 };
 
+using Horloge = std::chrono::steady_clock;
+
+// The time the downloads of a bounded stretch still have; nothing outside one.
+std::optional<Horloge::duration>& TempsRestant() {
+  static std::optional<Horloge::duration> restant;
+  return restant;
+}
+
+// Within a bounded stretch: the session's deadline is the time left, and what this download
+// takes is spent from it.
+class TempsCompte {
+ public:
+  explicit TempsCompte(platform::NetSession& session) : debut_(Horloge::now()) {
+    if (TempsRestant()) session.set_deadline(debut_ + *TempsRestant());
+  }
+  ~TempsCompte() {
+    if (TempsRestant())
+      *TempsRestant() = std::max(Horloge::duration::zero(), *TempsRestant() - (Horloge::now() - debut_));
+  }
+  TempsCompte(const TempsCompte&) = delete;
+  TempsCompte& operator=(const TempsCompte&) = delete;
+
+ private:
+  Horloge::time_point debut_;
+};
+
 // Steps from the root handle to the end of the transfer; the caller shows what follows.
 // `ouvre` makes the destination once the address has opened (nothing: it cannot be made).
 Issue Transfere(std::string_view adresse, const Exigences& exigences,
@@ -135,6 +165,7 @@ Issue Transfere(std::string_view adresse, const Exigences& exigences,
   // A machine without a connection never even sets the network library up.
   if (!platform::connected_state()) return Issue::SansConnexion;
   platform::NetSession session(forms::App().EXEName);
+  const TempsCompte compte(session);
   if (!session.valid()) {
     if (exigences.boites)
       forms::MsgBox(
@@ -154,7 +185,7 @@ Issue Transfere(std::string_view adresse, const Exigences& exigences,
   std::unique_ptr<platform::Transfer> transfert = session.open(adresse);
   if (!transfert) {
     if (exigences.boites) AdresseRefuseeDit();
-    return Issue::Injoignable;
+    return session.timed_out() ? Issue::Delai : Issue::Injoignable;
   }
   std::optional<Destination> destination = ouvre();
   if (!destination) return Issue::NonCree;
@@ -175,7 +206,7 @@ Issue Transfere(std::string_view adresse, const Exigences& exigences,
     }
     empreinte.add(octets);
   }
-  if (!transfert->complete()) return Issue::Interrompu;
+  if (!transfert->complete()) return transfert->timed_out() ? Issue::Delai : Issue::Interrompu;
   transfert.reset();
 
   if (!Signe(session, std::string(adresse), empreinte) ||
@@ -251,5 +282,11 @@ std::optional<std::string> TelechargeTexte(forms::Form& fenetre, std::string_vie
 }
 
 bool ConnexionPresente() { return platform::connected_state(); }
+
+TelechargementsBornes::TelechargementsBornes(std::chrono::steady_clock::duration duree) : avant_(TempsRestant()) {
+  TempsRestant() = avant_ ? std::min(*avant_, duree) : duree;
+}
+
+TelechargementsBornes::~TelechargementsBornes() { TempsRestant() = avant_; }
 
 }  // namespace tavelo

@@ -1,6 +1,7 @@
 #pragma once
 // The assistant's one download procedure and its connection test. The status line is the
 // window's red label `message`.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ enum class Issue {
   HorsMachine,     // a test build asked for a server beyond this machine: nothing tried
   NonCree,         // no address or path, or the local file could not be made
   Interrompu,      // the transfer broke off before the end
+  Delai,           // the server stayed silent or too slow, and was given up
   DisquePlein,     // the copy could not be written for want of space
   NonEnregistre,   // the copy could not be written for another reason
   NonAuthentique,  // not signed for this name, too long for a record, or not the program its record names
@@ -73,5 +75,20 @@ inline constexpr std::string_view kTexteVersionAncienne =
 
 // The platform's connected-state test.
 bool ConnexionPresente();
+
+// While it lives, the downloads together take at most `duree`: each is given up (a time-out)
+// once the time left is spent. Only the time of the downloads counts, not the user's in the
+// dialogs between them. The start-up bounds its downloads so, and its window shows in time
+// however slowly a server trickles.
+class TelechargementsBornes {
+ public:
+  explicit TelechargementsBornes(std::chrono::steady_clock::duration duree);
+  ~TelechargementsBornes();
+  TelechargementsBornes(const TelechargementsBornes&) = delete;
+  TelechargementsBornes& operator=(const TelechargementsBornes&) = delete;
+
+ private:
+  std::optional<std::chrono::steady_clock::duration> avant_;
+};
 
 }  // namespace tavelo

@@ -2,11 +2,14 @@
 // ends told from cut ones, and the signature and digest checks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <platform/net.h>
@@ -21,13 +24,18 @@ namespace fs = std::filesystem;
 struct Fetched {
   bool opened = false;
   bool complete = false;
+  bool timed_out = false;  // the open's or the transfer's
+  std::string failure;
   std::string body;
 };
 
 Fetched fetch(platform::NetSession& session, const std::string& url, size_t block = 4096) {
   Fetched f;
   std::unique_ptr<platform::Transfer> t = session.open(url);
-  if (!t) return f;
+  if (!t) {
+    f.timed_out = session.timed_out();
+    return f;
+  }
   f.opened = true;
   std::string buf(block, '\0');
   while (true) {
@@ -37,6 +45,8 @@ Fetched fetch(platform::NetSession& session, const std::string& url, size_t bloc
     f.body.append(buf.data(), n);
   }
   f.complete = t->complete();
+  f.timed_out = t->timed_out();
+  f.failure = t->failure();
   EXPECT_EQ(f.complete, t->failure().empty()) << t->failure();
   return f;
 }
@@ -75,9 +85,16 @@ class Net : public ::testing::Test {
     if (!ftp_) ftp_ = std::make_unique<ServeurLocal>("serveur_ftp.py", served_);
     return ftp_->base("ftp") + path;
   }
+  // An FTP server started with `option` (--debit=N, --bloque, --muet).
+  std::string ftp_with(const std::string& option, const std::string& path) {
+    auto& s = odd_ftp_[option];
+    if (!s) s = std::make_unique<ServeurLocal>("serveur_ftp.py", served_, option);
+    return s->base("ftp") + path;
+  }
 
   fs::path served_;
   std::unique_ptr<ServeurLocal> http_, ftp_;
+  std::map<std::string, std::unique_ptr<ServeurLocal>> odd_ftp_;
 };
 
 TEST_F(Net, TheAgentIsTheNameGiven) {
@@ -177,6 +194,124 @@ TEST_F(Net, ServersStartWhateverPython3ComesFirstOnThePath) {
   fs::remove_all(venv, ec);
   EXPECT_EQ(ftp_body, "x");
   EXPECT_EQ(http_body, "x");
+}
+
+// ---- servers that keep the reader waiting ----
+
+// Limits of a few seconds, as a test can wait for: reaching the server in a second, then at
+// least 100 bytes a second.
+platform::TransferLimits quick_limits() {
+  platform::TransferLimits l;
+  l.connect_seconds = 1;
+  l.low_speed_bytes = 100;
+  l.low_speed_seconds = 1;
+  return l;
+}
+
+// Whatever happens, a slow server's transfer ends, told apart as a time-out; this bound
+// only proves it ended and is far above the limits.
+constexpr auto kItEnded = std::chrono::seconds(60);
+
+TEST_F(Net, SilentOrTooSlowServersAreGivenUp) {
+  put("f.bin", pattern(20000));
+  platform::NetSession session("test", quick_limits());
+  // Trickles well below 100 bytes a second, a transfer that stops after its first bytes, and
+  // servers that take the connection and never answer.
+  for (const std::string& url : {http("/goutte/f.bin"), http("/bloque/f.bin"), http("/muet/f.bin"),
+                                 ftp_with("--debit=16", "/f.bin"), ftp_with("--bloque", "/f.bin"),
+                                 ftp_with("--muet", "/f.bin")}) {
+    const auto start = std::chrono::steady_clock::now();
+    const Fetched f = fetch(session, url);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kItEnded) << url;
+    EXPECT_FALSE(f.complete) << url;
+    EXPECT_TRUE(f.timed_out) << url << ": " << f.failure;
+  }
+  // The session goes on serving a server that answers at once, under the same limits.
+  const Fetched fast = fetch(session, ftp("/f.bin"));
+  EXPECT_TRUE(fast.complete);
+  EXPECT_FALSE(fast.timed_out);
+}
+
+// A refusal or a cut transfer is no time-out: the caller tells them apart.
+TEST_F(Net, RefusalsAndCutsAreNoTimeOuts) {
+  put("f.bin", pattern(20000));
+  platform::NetSession session("test", quick_limits());
+  for (const std::string& url : {http("/missing.bin"), ftp("/missing.bin"), http("/coupe/f.bin"), http("/charabia")}) {
+    const Fetched f = fetch(session, url);
+    EXPECT_FALSE(f.complete) << url;
+    EXPECT_FALSE(f.timed_out) << url;
+  }
+}
+
+// A server that keeps within the low-speed rule is given up at the session's deadline.
+TEST_F(Net, TheDeadlineEndsATrickleThatKeepsWithinTheRule) {
+  put("f.bin", pattern(20000));
+  platform::TransferLimits lax = quick_limits();
+  lax.low_speed_bytes = 1;
+  lax.low_speed_seconds = 600;
+  platform::NetSession session("test", lax);
+  session.set_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+  const Fetched f = fetch(session, http("/goutte/f.bin"));
+  EXPECT_TRUE(f.opened);
+  EXPECT_FALSE(f.complete);
+  EXPECT_TRUE(f.timed_out) << f.failure;
+  EXPECT_LT(f.body.size(), 20000u);
+  // Past it, nothing more opens, and that too is a time-out.
+  EXPECT_FALSE(fetch(session, http("/f.bin")).opened);
+  EXPECT_TRUE(session.timed_out());
+}
+
+// Time the reader spends elsewhere (a window handler between two blocks) is not the
+// server's: a transfer read again after a pause longer than the limits goes on.
+TEST_F(Net, AReaderBusyElsewhereIsNotASlowServer) {
+  const std::string bytes = pattern(3 * 1024 * 1024);
+  put("big.bin", bytes);
+  platform::NetSession session("test", quick_limits());
+  for (const std::string& url : {http("/big.bin"), ftp("/big.bin")}) {
+    std::unique_ptr<platform::Transfer> t = session.open(url);
+    ASSERT_TRUE(t) << url;
+    std::string body, buf(4096, '\0');
+    while (true) {
+      const size_t n = t->read(buf.data(), buf.size());
+      if (n == 0 && t->finished()) break;
+      body.append(buf.data(), n);
+      if (body.size() == 4096) std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
+    EXPECT_TRUE(t->complete()) << url << ": " << t->failure();
+    EXPECT_FALSE(t->timed_out()) << url;
+    EXPECT_TRUE(body == bytes) << url << ": " << body.size() << " bytes";
+  }
+}
+
+TEST(TransferLimits, TheTestSeamsText) {
+  const platform::TransferLimits base;
+  struct Case {
+    const char* text;
+    bool valid;
+    int connect, bytes, seconds, startup;
+  };
+  const Case cases[] = {
+      {"", true, base.connect_seconds, base.low_speed_bytes, base.low_speed_seconds, base.startup_seconds},
+      {"connect=2,slow=100/3,startup=4", true, 2, 100, 3, 4},
+      {"slow=1/600", true, base.connect_seconds, 1, 600, base.startup_seconds},
+      {"startup=5", true, base.connect_seconds, base.low_speed_bytes, base.low_speed_seconds, 5},
+      {"connect=0", false, 0, 0, 0, 0},
+      {"connect=-1", false, 0, 0, 0, 0},
+      {"slow=100", false, 0, 0, 0, 0},
+      {"slow=100/", false, 0, 0, 0, 0},
+      {"connect=2s", false, 0, 0, 0, 0},
+      {"connect=2,", false, 0, 0, 0, 0},
+      {"speed=3", false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<platform::TransferLimits> l = platform::parse_transfer_limits(c.text);
+    ASSERT_EQ(l.has_value(), c.valid) << c.text;
+    if (!l) continue;
+    EXPECT_EQ(l->connect_seconds, c.connect) << c.text;
+    EXPECT_EQ(l->low_speed_bytes, c.bytes) << c.text;
+    EXPECT_EQ(l->low_speed_seconds, c.seconds) << c.text;
+    EXPECT_EQ(l->startup_seconds, c.startup) << c.text;
+  }
 }
 
 // ---- digests and signatures ----

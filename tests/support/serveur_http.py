@@ -6,12 +6,17 @@ it prints on its first line, and a few paths of its own:
   /morceaux-coupes/NAME  the same, closing before the last chunk;
   /agent           answers the request's User-Agent;
   /ailleurs/NAME   redirects (302) to /NAME on the same server;
-  /charabia...     answers bytes that are no HTTP at all.
+  /charabia...     answers bytes that are no HTTP at all;
+  /goutte/NAME     announces NAME's full length and trickles it, --debit bytes a second;
+  /bloque/NAME     announces NAME's full length, sends its first 100 bytes, then nothing more
+                   while the connection stays open (a stalled transfer);
+  /muet/...        takes the request and never answers (a silent server).
 Stops by itself when its standard input closes or after --duree seconds; with --port FILE and
 --tant-que FILE, the port goes into the first FILE and it stops once the second is gone."""
 import argparse
 import http.server
 import os
+import time
 
 from lanceur import annonce, garde
 
@@ -33,6 +38,25 @@ class Gestion(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        if self.path.startswith("/muet/"):
+            self.attend_la_fin()
+            return
+        for prefixe in ("/goutte/", "/bloque/"):
+            if self.path.startswith(prefixe):
+                octets = self.lit(self.path[len(prefixe):])
+                if octets is None:
+                    return
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(octets)))
+                self.end_headers()
+                if prefixe == "/bloque/":
+                    self.wfile.write(octets[:100])
+                    self.wfile.flush()
+                    self.attend_la_fin()
+                else:
+                    self.goutte(octets)
+                self.close_connection = True
+                return
         if self.path == "/agent":
             corps = self.headers.get("User-Agent", "").encode()
             self.send_response(200)
@@ -69,6 +93,26 @@ class Gestion(http.server.SimpleHTTPRequestHandler):
             return
         super().do_GET()
 
+    def goutte(self, octets):
+        """Sends the bytes a few at a time, at the server's rate, until the client goes."""
+        morceau = max(1, self.server.debit // 4)
+        try:
+            for i in range(0, len(octets), morceau):
+                self.wfile.write(octets[i : i + morceau])
+                self.wfile.flush()
+                time.sleep(morceau / self.server.debit)
+        except OSError:
+            pass
+
+    def attend_la_fin(self):
+        """Says nothing more until the client closes the connection."""
+        self.wfile.flush()
+        try:
+            while self.connection.recv(4096):
+                pass
+        except OSError:
+            pass
+
     def lit(self, nom):
         """The bytes of a served file, or None once a 404 is sent."""
         try:
@@ -88,9 +132,11 @@ def main():
     p.add_argument("--duree", type=float, default=900)
     p.add_argument("--port")
     p.add_argument("--tant-que")
+    p.add_argument("--debit", type=int, default=32)
     a = p.parse_args()
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Gestion)
     server.racine = a.racine
+    server.debit = max(1, a.debit)
     annonce(server.server_address[1], a.port)
     garde(a.duree, a.tant_que)
     server.serve_forever()

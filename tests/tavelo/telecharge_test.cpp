@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -781,6 +782,44 @@ TEST_F(Telechargement, UnTelechargementDansUnAutre) {
   EXPECT_TRUE(MemesOctets(read(Import("spybots.exe")), grand));
   EXPECT_EQ(read(Import("spybots.ini")), "[SPYBOTS]\r\nversion=4\r\n");
   EXPECT_EQ(ContenuImport(), (std::vector<std::string>{"spybots.exe", "spybots.ini"}));
+  EXPECT_TRUE(Textes().empty());
+  EXPECT_EQ(Message(), "Téléchargement terminé");
+}
+
+// ---- servers that keep the user waiting, and the window closed meanwhile ----
+
+// The program ended during a download (the window closed, Quitter): the part received goes,
+// the file that was there stays, and nothing of the download runs after.
+TEST_F(Telechargement, UneFinPendantLeTelechargementEcarteLaPartieRecue) {
+  Publie("clean.exe", Octets(100000));
+  write(Import("clean.exe"), "ancienne version");
+  std::vector<std::string> pendant;
+  vu().aChaqueCession = [&] {
+    if (vu().cessions < 8) return;
+    pendant = ContenuImport();
+    forms::End();
+  };
+  Telecharge(Adresse("http", "/goutte/clean.exe"), "C:\\tavelo\\import\\clean.exe");
+  EXPECT_EQ(pendant.size(), 2u) << "the partial file beside the old one";
+  EXPECT_EQ(read(Import("clean.exe")), "ancienne version");
+  EXPECT_EQ(ContenuImport(), std::vector<std::string>{"clean.exe"});
+  EXPECT_TRUE(Textes().empty());
+  EXPECT_EQ(Message(), "Téléchargement en cours");  // the end text never came
+}
+
+// Within a bounded stretch (the start-up's), a server that trickles is given up once the
+// time is spent, as a broken transfer: the old file stays, nothing is left beside it.
+TEST_F(Telechargement, UnFiletDOctetsEstAbandonneAuBoutDuTempsImparti) {
+  Publie("l096.tav", Octets(100000));
+  write(Import("l096.tav"), "ancienne image");
+  bool remplace = true;
+  forms::Run(0, nullptr, [&] {
+    const tavelo::TelechargementsBornes borne(std::chrono::seconds(2));
+    remplace = tavelo::Telecharge(*fenetre_, Adresse("http", "/goutte/l096.tav"), "C:\\tavelo\\import\\l096.tav");
+  });
+  EXPECT_FALSE(remplace);
+  EXPECT_EQ(read(Import("l096.tav")), "ancienne image");
+  EXPECT_EQ(ContenuImport(), std::vector<std::string>{"l096.tav"});
   EXPECT_TRUE(Textes().empty());
   EXPECT_EQ(Message(), "Téléchargement terminé");
 }

@@ -3,8 +3,11 @@
 // address read block by block on the caller's own thread, and the check that what was
 // fetched is signed with the build's key. Whether a connection is reported is
 // connected_state() (machine.h).
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,13 +35,36 @@ bool loopback_only_build();
 // resolved or any connection is made; a caller asks this to tell that refusal apart.
 bool transfer_permitted(std::string_view url);
 
+// How long a transfer may keep the user waiting on a server that is silent or too slow: the
+// same rules on every host, so a hostile server cannot hold a program for ever.
+struct TransferLimits {
+  // Reaching the server.
+  int connect_seconds = 30;
+  // Given up when fewer than `low_speed_bytes` a second came over `low_speed_seconds` of
+  // waiting on the server (the first stretch also allows `connect_seconds`). A 28.8k modem
+  // brings some 3000 bytes a second; this is a twelfth of that.
+  int low_speed_bytes = 256;
+  int low_speed_seconds = 30;
+  // All the downloads of a program's start-up together, so its window shows within it
+  // even when a server trickles just above the low-speed rule: room for the larger
+  // background picture (773 046 bytes) at 28.8k.
+  int startup_seconds = 300;
+};
+
+// The limits in force: the ones above, or those of the test seam QUELVO_NET_LIMITS
+// ("connect=2,slow=100/2,startup=4": seconds, and bytes a second over seconds; keys left
+// out keep their value, a malformed text is ignored as a whole).
+const TransferLimits& transfer_limits();
+// The limits a QUELVO_NET_LIMITS text gives; nothing when it is malformed.
+std::optional<TransferLimits> parse_transfer_limits(std::string_view text, TransferLimits base = {});
+
 // What transfers share: the agent name and the connections kept open between them (the
 // download of a file, then of its signature, reuses the server's connection). One transfer
 // of a session runs at a time, and it ends before its session.
 class NetSession {
  public:
   // `agent`: the program's executable name, sent as the HTTP user agent.
-  explicit NetSession(std::string_view agent);
+  explicit NetSession(std::string_view agent, const TransferLimits& limits = transfer_limits());
   ~NetSession();
   NetSession(const NetSession&) = delete;
   NetSession& operator=(const NetSession&) = delete;
@@ -50,8 +76,15 @@ class NetSession {
   // address is refused: a missing file (FTP 550, HTTP 4xx/5xx), an unknown host, a refused
   // connection, a reply that follows no protocol, an address transfer_permitted refuses.
   // An empty file opens and ends at once. A test build also follows no redirection (its
-  // target is known only once it is followed) and uses no proxy.
+  // target is known only once it is followed) and uses no proxy. A transfer that waits on a
+  // silent or too slow server is given up (see TransferLimits).
   std::unique_ptr<Transfer> open(std::string_view url);
+  // Whether the last open was refused because the server stayed silent or too slow, or the
+  // deadline passed, rather than by a refusal.
+  bool timed_out() const;
+  // Every later transfer of the session, its open included, is given up (a time-out) once
+  // `deadline` has passed.
+  void set_deadline(std::chrono::steady_clock::time_point deadline);
 
   struct Impl;
 
@@ -78,6 +111,9 @@ class Transfer {
   bool complete() const;
   // Why the transfer failed, in the network library's words; empty while all is well.
   std::string failure() const;
+  // It was given up because the server stayed silent or too slow, or the session's
+  // deadline passed (then finished() and not complete()).
+  bool timed_out() const;
 
   struct Impl;
   explicit Transfer(std::unique_ptr<Impl> impl);
