@@ -799,7 +799,7 @@ TEST_F(Telechargement, UneFinPendantLeTelechargementEcarteLaPartieRecue) {
     pendant = ContenuImport();
     forms::End();
   };
-  Telecharge(Adresse("http", "/goutte/clean.exe"), "C:\\tavelo\\import\\clean.exe");
+  Telecharge(Adresse("http", "/goutte/clean.exe"), "C:\\tavelo\\import\\clean.exe", {}, {}, Sha256(Octets(100000)));
   EXPECT_EQ(pendant.size(), 2u) << "the partial file beside the old one";
   EXPECT_EQ(read(Import("clean.exe")), "ancienne version");
   EXPECT_EQ(ContenuImport(), std::vector<std::string>{"clean.exe"});
@@ -821,7 +821,7 @@ TEST_F(Telechargement, UnFiletDOctetsEstAbandonneAuBoutDuTempsImparti) {
   EXPECT_EQ(read(Import("l096.tav")), "ancienne image");
   EXPECT_EQ(ContenuImport(), std::vector<std::string>{"l096.tav"});
   EXPECT_TRUE(Textes().empty());
-  EXPECT_EQ(Message(), "Téléchargement terminé");
+  EXPECT_EQ(Message(), "Téléchargement abandonné : le serveur ne répond plus.");  // never "terminé"
 }
 
 TEST(ConnexionPresente, SuitLaMachine) {
