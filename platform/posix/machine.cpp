@@ -97,6 +97,9 @@ void load(Machine& m) {
   }
   const fs::path ini = m.root / "machine.ini";
   const bool created = !fs::exists(ini, ec);
+  // A machine whose drives were never made (its machine.ini written beforehand) gets them now;
+  // only a drive folder that went, or a drive added since, is news.
+  const bool drives_made = fs::exists(m.root / "drives", ec);
   if (created) {
     std::ofstream out(ini, std::ios::binary);
     out << detail::kDefaultMachineIni;
@@ -132,8 +135,7 @@ void load(Machine& m) {
       }
       d.root = drive_folder(m.root, d.letter);
       if (!fs::exists(d.root, ec)) {
-        // A new machine's own drives are made here: only a folder that went is news.
-        if (!created) m.warnings.push_back(detail::missing_drive_warning(ini.string(), key, d.root.string()));
+        if (drives_made) m.warnings.push_back(detail::missing_drive_warning(ini.string(), key, d.root.string()));
         fs::create_directories(d.root, ec);
       }
       m.drives.push_back(d);

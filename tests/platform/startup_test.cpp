@@ -258,8 +258,12 @@ TEST_F(ProgramStart, MachineIniFaultsAreWarnedLineByLine) {
 }
 
 // A drive folder that went is made again, empty, and said once, however often the program
-// reads the machine; the next start has nothing to say.
+// reads the machine; the next start has nothing to say. A machine whose machine.ini was
+// written beforehand gets its drives made without a word.
 TEST_F(ProgramStart, MissingDriveFolderIsMadeAndWarnedOnce) {
+  use_machine_ini("[system]\nplatform=nt\n[drives]\nC=3\n");
+  EXPECT_EQ(run("reg", {"add", "HKCU\\Software\\T", "/v", "x", "/d", "1", "/f"}).err, "");
+  EXPECT_TRUE(fs::is_directory(root_ / "drives" / "c"));
   make_machine();
   use_machine_ini("[system]\nplatform=nt\n[drives]\nC=3\nD=5\n");
   const fs::path d = root_ / "drives" / "d";
