@@ -125,7 +125,8 @@ class ProgramStart : public MachineTest {
   std::string warning(const std::string& what) const { return ini().string() + ", " + what; }
   // A machine as the programs make it, its update folder answered so that the cleaner asks nothing.
   void make_machine() {
-    ASSERT_EQ(run("reg", {"add", "HKLM\\Software\\Quelvo\\Quelvo", "/v", "RépertoireMiseAJour", "/d", "-", "/f"}).code, 0);
+    ASSERT_EQ(
+        run("reg", {"add", "HKLM\\Software\\Quelvo\\Quelvo", "/v", "RépertoireMiseAJour", "/d", "-", "/f"}).code, 0);
   }
 };
 
@@ -151,7 +152,8 @@ TEST_F(ProgramStart, UsageRequestsPrintUsageAndTouchNothing) {
       requests.push_back({{}, "c:\\tavelo\\" + std::string(program) + ".exe /?"});
       requests.push_back({{std::string(program) == "reg" ? "query" : "/AUTO", "/?"}, {}});
       for (const Request& q : requests) {
-        const std::string label = std::string(program) + " " + (q.command ? *q.command : q.args[0]) + (made ? " (machine)" : "");
+        const std::string label =
+            std::string(program) + " " + (q.command ? *q.command : q.args[0]) + (made ? " (machine)" : "");
         const Outcome o = run(program, q.args, q.command);
         EXPECT_EQ(o.code, 0) << label;
         EXPECT_NE(o.out.find(first_line.at(program)), std::string::npos) << label << "\n" << o.out;
@@ -222,14 +224,18 @@ TEST_F(ProgramStart, MachineIniFaultsAreWarnedLineByLine) {
       {"[system]\nconnected=2\n", {"ligne 2 : valeur « 2 » invalide pour connected ; attendu : 0 ou 1"}},
       {"[system]\nadmin=oui\n", {"ligne 2 : valeur « oui » invalide pour admin ; attendu : 0 ou 1"}},
       {"[system]\ncleanboot=3\n", {"ligne 2 : valeur « 3 » invalide pour cleanboot ; attendu : 0, 1 ou 2"}},
-      {"[system]\ndpi=0\n", {"ligne 2 : valeur « 0 » invalide pour dpi ; attendu : un nombre entier positif, par exemple 96"}},
+      {"[system]\ndpi=0\n",
+       {"ligne 2 : valeur « 0 » invalide pour dpi ; attendu : un nombre entier positif, par exemple 96"}},
       {"[system]\nbuild=xp\n", {"ligne 2 : valeur « xp » invalide pour build ; attendu : un nombre entier"}},
       {"[system]\nsystemdrive=C\n",
-       {"ligne 2 : valeur « C » invalide pour systemdrive ; attendu : une lettre suivie de deux-points, par exemple C:"}},
+       {"ligne 2 : valeur « C » invalide pour systemdrive ; attendu : une lettre suivie de deux-points, par exemple "
+        "C:"}},
       {"[system]\nwindows=WINDOWS\n",
-       {"ligne 2 : valeur « WINDOWS » invalide pour windows ; attendu : un dossier complet, par exemple C:\\WINDOWS"}},
+       {"ligne 2 : valeur « WINDOWS » invalide pour windows ; attendu : un dossier complet, par exemple "
+        "C:\\WINDOWS"}},
       {"[drives]\nC=3\nD=9\n",
-       {"ligne 3 : valeur « 9 » invalide pour D ; attendu : un type de 0 à 6 (3 : disque dur), suivi au besoin de ,nomedia"}},
+       {"ligne 3 : valeur « 9 » invalide pour D ; attendu : un type de 0 à 6 (3 : disque dur), suivi au besoin de "
+        ",nomedia"}},
       {"[drives]\nA=2,nomedai\n",
        {"ligne 2 : valeur « 2,nomedai » invalide pour A ; attendu : un type de 0 à 6 (3 : disque dur), suivi au besoin "
         "de ,nomedia"}},
