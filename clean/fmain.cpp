@@ -7,6 +7,7 @@
 
 #include <platform/fs.h>
 #include <platform/registry.h>
+#include <platform/startup.h>
 #include <platform/text.h>
 
 #include "clean.h"
@@ -429,7 +430,7 @@ void FMain::ParametresApplique() {
                         "Relancez le programme sans paramètre et cliquez sur le bouton AIDE ou demandez une mise à "
                         "jour du programme.",
                     forms::vbExclamation | forms::vbOKOnly, VersionTexte() + " Erreur !");
-      forms::End();
+      forms::End(platform::kExitCommandLine);
     }
   }
 }

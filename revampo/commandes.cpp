@@ -1,6 +1,8 @@
 // The hidden administrative commands: "/-help", "/-desk", "/-copi", "/-kill", "/-mdir",
 // "/-rdir", "/-move" and "/-quit".
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <exception>
 
 #include <platform/desktop.h>
@@ -25,8 +27,15 @@ class Commande {
  public:
   explicit Commande(std::string_view texte) : a_(ArgumentsDecoupe(texte)) {}
 
+  // Whether the command word is one of the commands: any other does nothing.
+  bool Connue() const {
+    static constexpr std::string_view kMots[] = {"-help", "-desk", "-copi", "-kill",
+                                                 "-mdir", "-rdir", "-move", "-quit"};
+    return a_.size() >= 2 && std::find(std::begin(kMots), std::end(kMots), a_[1]) != std::end(kMots);
+  }
+
   void Execute() {
-    if (a_.size() < 2) return;
+    if (!Connue()) return;
     const std::string& mot = a_[1];
     if (mot == "-help") {
       forms::MsgBox(AideTexte(), forms::vbOKOnly, forms::App().Title);
@@ -144,12 +153,15 @@ std::vector<std::string> ArgumentsDecoupe(std::string_view texte, int maximum) {
   return table;
 }
 
-void CommandeExecute(std::string_view texte) {
+bool CommandeExecute(std::string_view texte) {
   try {
-    Commande(texte).Execute();
+    Commande commande(texte);
+    if (!commande.Connue()) return false;
+    commande.Execute();
   } catch (const std::exception&) {
     // Nothing more to do: revampo ends after the command.
   }
+  return true;
 }
 
 bool DossierSupprime(std::string_view dossier) {

@@ -11,6 +11,7 @@
 #include <platform/fs.h>
 #include <platform/machine.h>
 #include <platform/process.h>
+#include <platform/startup.h>
 #include <platform/text.h>
 
 #include "ketrolib.h"
@@ -114,14 +115,14 @@ void FMain::Form_Load() {
   const std::string commande = platform::trim(forms::App().Command);
 
   if (platform::ansi_upper(platform::ansi_left(commande, 2)) == "/-") {
-    CommandeExecute(commande);
-    forms::End();
+    // An unknown command ends silently, but a script that started it hears it failed.
+    forms::End(CommandeExecute(commande) ? 0 : platform::kExitCommandLine);
   }
 
   const std::optional<Remplacement> r = RemplacementDecoupe(commande);
   if (!r) {
     forms::MsgBox(kUsage, forms::vbInformation, forms::App().Title);
-    forms::End();
+    forms::End(platform::kExitCommandLine);
   }
 
   forms::DoEvents();

@@ -26,7 +26,8 @@ std::string ExtensionComplete(std::string_view chemin);
 // Administrative commands. The table has entry 0 empty, then at most `maximum` lowered
 // arguments with every "/" dropped.
 std::vector<std::string> ArgumentsDecoupe(std::string_view texte, int maximum = 10);
-void CommandeExecute(std::string_view texte);
+// Runs the command of the text; false (and nothing done) when its word is not a command.
+bool CommandeExecute(std::string_view texte);
 // Empties a folder and removes it; never follows a symbolic link (the link is deleted as
 // an entry). False when anything could not be removed.
 bool DossierSupprime(std::string_view dossier);

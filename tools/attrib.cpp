@@ -3,12 +3,35 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fs.h"
+#include "platform/startup.h"
 #include "platform/walk.h"
 
 namespace {
+
+// As attrib.exe lays out its own, in the suite's language.
+constexpr std::string_view kUsage =
+    "Affiche ou modifie les attributs des fichiers de la machine simulée (QUELVO_MACHINE).\n"
+    "\n"
+    "ATTRIB [+R | -R] [+A | -A] [+S | -S] [+H | -H] [[lecteur:][chemin]nomfichier] [/S [/D]]\n"
+    "\n"
+    "  +   Ajoute un attribut.\n"
+    "  -   Enlève un attribut.\n"
+    "  R   Attribut de fichier en lecture seule.\n"
+    "  A   Attribut de fichier archive.\n"
+    "  S   Attribut de fichier système.\n"
+    "  H   Attribut de fichier caché.\n"
+    "  [lecteur:][chemin]nomfichier\n"
+    "      Le ou les fichiers concernés (* et ? acceptés) ; un chemin qui commence par /\n"
+    "      est un chemin de l'hôte.\n"
+    "  /S  Traite les fichiers du dossier courant et de tous ses sous-dossiers.\n"
+    "  /D  Traite aussi les dossiers.\n"
+    "\n"
+    "Code de retour : 0 réussite ; 1 paramètre incorrect ou fichier introuvable ;\n"
+    "3 dossier de la machine ou QUELVO_DATE inutilisable.\n";
 
 struct Options {
   uint32_t set = 0;
@@ -77,6 +100,7 @@ class Walk : public platform::WalkVisitor {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto end = platform::program_start(argc, argv, kUsage)) return *end;
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -86,9 +110,6 @@ int main(int argc, char** argv) {
       o.recurse = true;
     } else if (a == "/D" || a == "/d") {
       o.folders = true;
-    } else if (a == "/?") {
-      std::printf("ATTRIB [+R | -R] [+A | -A ] [+S | -S] [+H | -H] [[lecteur:] [chemin] nomfichier] [/S [/D]]\n");
-      return 0;
     } else if (o.path.empty()) {
       o.path = a;
     } else {

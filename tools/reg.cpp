@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/registry.h"
+#include "platform/startup.h"
 #include "platform/text.h"
 
 using namespace platform;
@@ -676,27 +677,40 @@ int run_import(const std::vector<std::string>& args) {
   return 0;
 }
 
-void usage() {
-  std::cout << "\nREG Operation [Parameter List]\n\n"
-               "  Operation  == [ QUERY   | ADD    | DELETE  | EXPORT  | IMPORT ]\n\n"
-               "Return Code: (Except for REG COMPARE)\n\n"
-               "  0 - Successful\n"
-               "  1 - Failed\n\n"
-               "For help on a specific operation type:\n\n"
-               "  REG Operation /?\n\n";
-}
+// As reg.exe lays out its own, in the suite's language.
+constexpr std::string_view kUsage =
+    "\n"
+    "REG opération [liste de paramètres]\n"
+    "\n"
+    "  opération == [ QUERY | ADD | DELETE | EXPORT | IMPORT ]\n"
+    "\n"
+    "Lit et modifie le registre de la machine simulée (QUELVO_MACHINE).\n"
+    "\n"
+    "  REG QUERY clé [/v valeur | /ve] [/s]\n"
+    "  REG ADD clé [/v valeur | /ve] [/t type] [/s séparateur] [/d données] [/f]\n"
+    "  REG DELETE clé [/v valeur | /ve | /va] [/f]\n"
+    "  REG EXPORT clé fichier [/y]\n"
+    "  REG IMPORT fichier\n"
+    "\n"
+    "  clé    HKLM\\chemin ou HKCU\\chemin (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER)\n"
+    "  type   REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY,\n"
+    "         REG_NONE\n"
+    "\n"
+    "Code de retour :\n"
+    "\n"
+    "  0 - Réussite\n"
+    "  1 - Échec\n"
+    "  3 - Dossier de la machine ou QUELVO_DATE inutilisable\n"
+    "\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto end = program_start(argc, argv, kUsage)) return *end;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     std::cerr << "ERROR: Invalid syntax.\nType \"REG /?\" for usage.\n";
     return 1;
-  }
-  if (args[0] == "/?" || args[0] == "-?") {
-    usage();
-    return 0;
   }
   const std::string op = ansi_upper(args[0]);
   const std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -704,10 +718,6 @@ int main(int argc, char** argv) {
       {"QUERY", run_query}, {"ADD", run_add}, {"DELETE", run_delete}, {"EXPORT", run_export}, {"IMPORT", run_import}};
   for (const auto& [name, run] : ops) {
     if (op != name) continue;
-    if (!rest.empty() && (rest[0] == "/?" || rest[0] == "-?")) {
-      std::cout << "\nREG " << name << " KeyName ...\n\n";
-      return 0;
-    }
     return run(rest);
   }
   std::cerr << "ERROR: Invalid syntax.\nType \"REG /?\" for usage.\n";

@@ -14,6 +14,7 @@
 #include "platform/events.h"
 #include "platform/machine.h"
 #include "platform/process.h"
+#include "platform/startup.h"
 
 namespace forms {
 
@@ -348,6 +349,17 @@ std::unique_ptr<Renderer> choose_renderer() {
 
 }  // namespace
 
+const std::string_view kAutomationUsage =
+    "Variables d'environnement (automatisation, voir docs/automation.md) :\n"
+    "  QUELVO_MACHINE     dossier de la machine\n"
+    "  QUELVO_UI          headless (sans affichage) ou fltk\n"
+    "  QUELVO_SCRIPT      fichier des actions de l'utilisateur, une par ligne\n"
+    "  QUELVO_TRANSCRIPT  fichier du compte rendu, un objet JSON par ligne\n"
+    "  QUELVO_DATE        date du jour, AAAA-MM-JJ\n"
+    "\n"
+    "Codes de sortie : 0 fin normale ; 2 paramètre ou script incompris ;\n"
+    "3 dossier de la machine ou QUELVO_DATE inutilisable.\n";
+
 int Run(int argc, char** argv, std::function<void()> start) {
   State& s = state();
   Form::unload_all_silently();
@@ -364,7 +376,7 @@ int Run(int argc, char** argv, std::function<void()> start) {
     code = end.code;
   } catch (const ScriptError& error) {
     std::fprintf(stderr, "script: %s\n", error.message.c_str());
-    code = 2;
+    code = platform::kExitCommandLine;
   }
   Form::unload_all_silently();
   platform::set_event_observer(nullptr);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -31,6 +30,8 @@ struct Machine {
   std::vector<detail::IniSection> ini;
   std::vector<host::Drive> drives;
   char host_drive = 'Z';
+  std::vector<std::string> warnings;  // told by machine_check, once per load
+  std::string error;                  // a machine no program can run on
 };
 
 Machine& state() {
@@ -69,24 +70,46 @@ void create_folder_of(const std::string& windows_path) {
   (void)create_directories(windows_path);
 }
 
+// The machine's folder, as the person who chose it wrote it.
+std::string root_named(const fs::path& root) {
+  const char* m = std::getenv("QUELVO_MACHINE");
+  return (m && *m ? "QUELVO_MACHINE : " : "") + std::string("« ") + root.string() + " »";
+}
+
 void load(Machine& m) {
   m = Machine{};
   m.loaded = true;
   m.root = default_root();
   std::error_code ec;
   fs::create_directories(m.root, ec);
+  if (!fs::is_directory(m.root, ec)) {
+    m.error = root_named(m.root) + " : impossible de créer ou d'utiliser ce dossier de machine";
+    return;
+  }
   const fs::path ini = m.root / "machine.ini";
   const bool created = !fs::exists(ini, ec);
+  // A machine whose drives were never made (its machine.ini written beforehand) gets them now;
+  // only a drive folder that went, or a drive added since, is news.
+  const bool drives_made = fs::exists(m.root / "drives", ec);
   if (created) {
     std::ofstream out(ini, std::ios::binary);
     out << detail::kDefaultMachineIni;
+    out.close();
+    if (!out) {
+      m.error = root_named(m.root) + " : impossible d'y écrire machine.ini";
+      return;
+    }
   }
   // Read without a stream: the first stream of a process builds the C++ locale, a
   // noticeable part of a start that has nothing else to do.
-  m.ini = detail::parse_machine_ini(detail::read_file_bytes(ini).value_or(std::string()));
+  std::vector<detail::IniKey> not_understood;
+  m.ini = detail::parse_machine_ini(detail::read_file_bytes(ini).value_or(std::string()), &not_understood);
+  m.warnings = detail::machine_ini_warnings(m.ini, not_understood, ini.string());
   for (const auto& s : m.ini) {
     if (!detail::names_equal(s.name, "drives")) continue;
-    for (const auto& [k, v] : s.keys) {
+    for (const auto& key : s.keys) {
+      const std::string& k = key.name;
+      const std::string& v = key.value;
       if (k.size() != 1 || !std::isalpha(static_cast<unsigned char>(k[0]))) continue;
       host::Drive d;
       d.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
@@ -94,21 +117,18 @@ void load(Machine& m) {
         continue;
       const size_t comma = v.find(',');
       // Types are kept as given; anything else is an unknown type (0), never a guess that
-      // would offer the drive for cleaning, and whoever reads the machine is told.
+      // would offer the drive for cleaning (the warnings say so).
       const std::string type = trim(v.substr(0, comma), detail::kIniBlanks);
-      if (type.size() == 1 && type[0] >= '0' && type[0] <= '6') {
-        d.type = type[0] - '0';
-      } else {
-        d.type = 0;
-        std::fprintf(stderr, "machine.ini: [drives] %c=%s: the type must be a number from 0 to 6\n", d.letter,
-                     v.c_str());
-      }
+      d.type = type.size() == 1 && type[0] >= '0' && type[0] <= '6' ? type[0] - '0' : 0;
       if (comma != std::string::npos) {
         const std::string flags = ansi_lower(v.substr(comma + 1));
         d.no_media = flags.find("nomedia") != std::string::npos;
       }
       d.root = drive_folder(m.root, d.letter);
-      if (!fs::exists(d.root, ec)) fs::create_directories(d.root, ec);
+      if (!fs::exists(d.root, ec)) {
+        if (drives_made) m.warnings.push_back(detail::missing_drive_warning(ini.string(), key, d.root.string()));
+        fs::create_directories(d.root, ec);
+      }
       m.drives.push_back(d);
     }
   }
@@ -177,8 +197,8 @@ std::vector<std::pair<std::string, fs::path>> machine_shares() {
   std::vector<std::pair<std::string, fs::path>> shares;
   for (const auto& section : machine().ini) {
     if (!detail::names_equal(section.name, "shares")) continue;
-    for (const auto& [name, folder] : section.keys)
-      if (!folder.empty()) shares.emplace_back(name, share_root(folder));
+    for (const auto& key : section.keys)
+      if (!key.value.empty()) shares.emplace_back(key.name, share_root(key.value));
   }
   return shares;
 }
@@ -212,6 +232,11 @@ std::optional<Drive> ready_drive(char letter, uint32_t* error) {
 const fs::path& machine_root() { return machine().root; }
 
 void machine_reload() { state() = Machine{}; }
+
+MachineCheck machine_check() {
+  const Machine& m = machine();
+  return {m.warnings, m.error};
+}
 
 char host_root_drive() { return machine().host_drive; }
 
@@ -258,8 +283,7 @@ OsVersion os_version() {
 
 Date today() {
   if (const char* d = std::getenv("QUELVO_DATE"); d && *d) {
-    Date out;
-    if (std::sscanf(d, "%d-%d-%d", &out.year, &out.month, &out.day) == 3) return out;
+    if (const auto forced = date_of_text(d)) return *forced;
   }
   const std::time_t t = std::time(nullptr);
   std::tm tm{};

@@ -18,6 +18,7 @@
 #include "platform/events.h"
 #include "platform/fs.h"
 #include "platform/machine.h"
+#include "platform/startup.h"
 #include "platform/winpath.h"
 
 extern char** environ;
@@ -176,12 +177,8 @@ bool open_page(std::string_view url) {
   return true;
 }
 
-std::string own_command_text(int argc, char** argv) {
-  if (const char* c = std::getenv("QUELVO_CMDLINE")) {
-    std::string text(c);
-    ::unsetenv("QUELVO_CMDLINE");
-    return text;
-  }
+std::string detail::own_command_text_kept(int argc, char** argv) {
+  if (const char* c = std::getenv("QUELVO_CMDLINE")) return c;
   std::string text;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) text += ' ';
@@ -189,6 +186,25 @@ std::string own_command_text(int argc, char** argv) {
   }
   return text;
 }
+
+std::string own_command_text(int argc, char** argv) {
+  std::string text = detail::own_command_text_kept(argc, argv);
+  ::unsetenv("QUELVO_CMDLINE");
+  return text;
+}
+
+namespace {
+
+void write_all(FILE* stream, std::string_view text) {
+  // Nothing to tell anyone if the stream is gone (a closed pipe): the text was for it.
+  (void)std::fwrite(text.data(), 1, text.size(), stream);
+  (void)std::fflush(stream);
+}
+
+}  // namespace
+
+void write_output(std::string_view text) { write_all(stdout, text); }
+void write_error(std::string_view text) { write_all(stderr, text); }
 
 std::string own_arguments(int argc, char** argv) {
   const char* c = std::getenv("QUELVO_CMDLINE");

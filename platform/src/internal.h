@@ -63,4 +63,10 @@ std::string temp_name(uint32_t process, uint64_t random);
 // The process of a temporary name, or 0 for a name that is not one.
 uint32_t temp_owner(std::string_view name);
 
+// This process's command text as own_command_text reads it, QUELVO_CMDLINE left in place
+// (the program reads it later).
+std::string own_command_text_kept(int argc, char** argv);
+// The error for a QUELVO_DATE value (empty: not set) that is not a date, or empty.
+std::string date_setting_error(std::string_view value);
+
 }  // namespace platform::detail

@@ -3,7 +3,6 @@
 // of the build and the connected state, so that tests reach their loopback servers.
 #include "platform/machine.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -74,6 +73,20 @@ const fs::path& machine_root() {
 
 void machine_reload() { state() = Machine{}; }
 
+// Windows itself answers for the PC: machine.ini holds only overrides, and nothing of it is
+// checked here. A machine folder that cannot be made still stops a program.
+MachineCheck machine_check() {
+  MachineCheck check;
+  std::error_code ec;
+  if (!fs::is_directory(machine_root(), ec)) {
+    const bool named = !environment_text("QUELVO_MACHINE").empty();
+    const std::u8string root = machine_root().u8string();
+    check.error = (named ? "QUELVO_MACHINE : « " : "« ") + std::string(root.begin(), root.end()) +
+                  " » : impossible de créer ou d'utiliser ce dossier de machine";
+  }
+  return check;
+}
+
 std::string machine_setting(std::string_view section, std::string_view key, std::string_view fallback) {
   const fs::path ini = machine_root() / "machine.ini";
   const std::u8string file = ini.u8string();
@@ -139,8 +152,7 @@ OsVersion os_version() {
 Date today() {
   const std::string forced = environment_text("QUELVO_DATE");
   if (!forced.empty()) {
-    Date out;
-    if (std::sscanf(forced.c_str(), "%d-%d-%d", &out.year, &out.month, &out.day) == 3) return out;
+    if (const auto d = date_of_text(forced)) return *d;
   }
   SYSTEMTIME t{};
   ::GetLocalTime(&t);

@@ -8,6 +8,7 @@
 #include "internal.h"
 #include "platform/events.h"
 #include "platform/machine.h"
+#include "platform/startup.h"
 
 namespace platform {
 
@@ -41,11 +42,53 @@ bool open_page(std::string_view url) {
   return true;
 }
 
-std::string own_command_text(int argc, char** argv) {
+std::string detail::own_command_text_kept(int argc, char** argv) {
   (void)argc;
   (void)argv;
   return win::utf8(::GetCommandLineA());
 }
+
+std::string own_command_text(int argc, char** argv) { return detail::own_command_text_kept(argc, argv); }
+
+namespace {
+
+// A window program has standard handles only when its starter gave it some (a redirection);
+// started from a console it borrows that console, once for the process.
+HANDLE standard_handle(DWORD which) {
+  const HANDLE given = ::GetStdHandle(which);
+  if (given && given != INVALID_HANDLE_VALUE) return given;
+  static const win::UniqueHandle console = [] {
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return win::UniqueHandle();
+    return win::own_file(::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+  }();
+  return console.get();
+}
+
+void write_all(DWORD which, std::string_view text) {
+  const HANDLE h = standard_handle(which);
+  if (!h || text.empty()) return;
+  DWORD mode = 0;
+  // Nothing to tell anyone when a write fails: the text was for that handle.
+  if (::GetConsoleMode(h, &mode)) {
+    // A console shows UTF-16 whatever its code page; a file or a pipe gets the UTF-8 bytes.
+    const std::string wide = utf16le_of(text);
+    DWORD written = 0;
+    (void)::WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size() / 2), &written, nullptr);
+    return;
+  }
+  for (size_t at = 0; at < text.size();) {
+    DWORD written = 0;
+    if (!::WriteFile(h, text.data() + at, static_cast<DWORD>(text.size() - at), &written, nullptr) || written == 0)
+      return;
+    at += written;
+  }
+}
+
+}  // namespace
+
+void write_output(std::string_view text) { write_all(STD_OUTPUT_HANDLE, text); }
+void write_error(std::string_view text) { write_all(STD_ERROR_HANDLE, text); }
 
 std::string own_arguments(int argc, char** argv) {
   const std::string text = own_command_text(argc, argv);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <platform/fs.h>
+#include <platform/startup.h>
 
 #include "depart.h"
 
@@ -50,15 +51,16 @@ class Programme : public MachineTest {
     if (!commande.empty()) run.command = "c:\\tavelo\\clean.exe " + commande;
     return test_host::run_program(run);
   }
-  // Without a script or a transcript: what the program tells on its standard output.
-  std::string Recit(const std::vector<std::string>& arguments = {}) {
+  // Without a script or a transcript: what the program tells on its standard output, and its
+  // exit code checked.
+  std::string Recit(const std::vector<std::string>& arguments = {}, int sortie = 0) {
     test_host::ProgramRun run;
     run.program = Programme_();
     run.env = Environnement();
     run.args = arguments;
     run.output = folder() / "sortie.txt";
     const int code = test_host::run_program(run);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, sortie);
     std::string texte = read_file(run.output);
     // Windows' text mode ends lines in CR LF.
     if (!test_host::kSimulatedMachine)
@@ -209,7 +211,7 @@ TEST_F(Programme, ParameterThatIsNotUtf8IsToldOnStandardOutput) {
   if (!test_host::kSimulatedMachine) GTEST_SKIP() << "a Windows command line is UTF-16: no parameter fails to be text";
   // Started from a shell with a Windows-1252 "é", no script and no transcript: the
   // readable account shows what it cannot spell as U+FFFD.
-  const std::string texte = Recit({"/caf\xE9"});
+  const std::string texte = Recit({"/caf\xE9"}, platform::kExitCommandLine);
   EXPECT_NE(texte.find("\"Je ne comprend pas le paramètre \\\"/caf\uFFFD\\\" !"), std::string::npos) << texte;
 }
 

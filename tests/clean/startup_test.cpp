@@ -1,6 +1,8 @@
 // Start-up and exit of the cleaner: remembered settings, command line, counters, guards.
 #include "depart.h"
 
+#include <platform/startup.h>
+
 using depart::Depart;
 using depart::Entrees;
 using depart::Liste;
@@ -149,7 +151,8 @@ TEST_F(Depart, UnrecognisedParameterEndsWithoutExitSteps) {
   for (const Cas& k : cas) {
     SetUp();
     clean::FMain f;
-    EXPECT_EQ(Lance(f, k.commande), 0);
+    // After the message, a script that started it hears that it could not.
+    EXPECT_EQ(Lance(f, k.commande), platform::kExitCommandLine);
     auto msgs = Evts("msgbox");
     ASSERT_EQ(msgs.size(), 1u) << k.commande;
     EXPECT_EQ(msgs[0]["title"], "(clean v3.1.5) Erreur !");

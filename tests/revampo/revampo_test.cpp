@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <platform/registry.h>
+#include <platform/startup.h>
 
 #include "fixture.h"
 #include "ketrolib.h"
@@ -116,7 +117,8 @@ class Revampo : public MachineRevampo {
 TEST_F(Revampo, MalformedCommandShowsUsageAndStartsNothing) {
   write("C:\\a.exe", "a");
   for (const char* command : {"c:\\a.exe c:\\b.exe", "\"c:\\a.exe", "\"c:\\a.exe\" c:\\b.exe", "\"\" \"c:\\a.exe\"", ""}) {
-    revampo(command);
+    // A script that started it hears that it could not.
+    EXPECT_EQ(revampo(command), platform::kExitCommandLine) << command;
     const auto boxes = events("msgbox");
     ASSERT_EQ(boxes.size(), 1u) << command;
     EXPECT_EQ(boxes[0]["text"],
@@ -297,7 +299,7 @@ std::string erreur(const std::string& description) {
 
 TEST_F(Revampo, HelpInAnyCase) {
   for (const char* command : {"/-help", "/-HeLp", "  /-HELP  "}) {
-    revampo(command);
+    EXPECT_EQ(revampo(command), 0) << command;
     const auto boxes = events("msgbox");
     ASSERT_EQ(boxes.size(), 1u) << command;
     EXPECT_EQ(boxes[0]["text"], kAide);
@@ -309,8 +311,10 @@ TEST_F(Revampo, HelpInAnyCase) {
 }
 
 TEST_F(Revampo, UnknownCommandEndsSilently) {
-  revampo("/-nope /x");
-  EXPECT_EQ(sequence(), "end");
+  for (const char* command : {"/-nope /x", "/-", "/-kil /c:\\a.exe"}) {
+    EXPECT_EQ(revampo(command), platform::kExitCommandLine) << command;
+    EXPECT_EQ(sequence(), "end") << command;
+  }
 }
 
 TEST_F(Revampo, DeskCopiesThePictureAndSetsTheWallpaper) {

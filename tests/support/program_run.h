@@ -11,13 +11,15 @@ namespace test_host {
 // `env` adds to (or replaces) the test's own variables; `command` is the exact command text,
 // program first, as Windows passes it (on the simulated machine it reaches the program through
 // QUELVO_CMDLINE; without it the program is started by its name alone); `args` are further
-// arguments as a shell passes them. Standard output and error go to `output`, or nowhere.
+// arguments as a shell passes them. Standard output and error go to `output`, or nowhere;
+// standard error goes to `errors` instead when that is given.
 struct ProgramRun {
   std::filesystem::path program;  // without ".exe"
   std::vector<std::pair<std::string, std::string>> env;
   std::optional<std::string> command;
   std::vector<std::string> args;
   std::filesystem::path output;
+  std::filesystem::path errors;
   int timeout_s = 120;
 };
 

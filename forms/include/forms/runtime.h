@@ -81,4 +81,8 @@ struct EndProgram {
 // stops the run with a message on stderr and status 2.
 int Run(int argc, char** argv, std::function<void()> start);
 
+// The end of each program's usage text (French, as the programs speak): the variables of the
+// automation interface and the exit codes.
+extern const std::string_view kAutomationUsage;
+
 }  // namespace forms

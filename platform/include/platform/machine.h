@@ -2,8 +2,10 @@
 // The simulated Windows machine: a folder (the machine root) described by machine.ini.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -12,6 +14,16 @@ namespace platform {
 const std::filesystem::path& machine_root();
 // Forget what was read of the machine (tests switch QUELVO_MACHINE between cases).
 void machine_reload();
+
+// The machine as a program finds it when it starts, read now if it was not yet: one French
+// line for each fault of machine.ini (the file and its line named) and each drive folder that
+// was missing, and the error that keeps any program from running there (a machine folder that
+// cannot be made or used), empty when none.
+struct MachineCheck {
+  std::vector<std::string> warnings;
+  std::string error;
+};
+MachineCheck machine_check();
 
 // A key of machine.ini as UTF-8 text, or the fallback when absent.
 std::string machine_setting(std::string_view section, std::string_view key, std::string_view fallback = {});
@@ -38,11 +50,14 @@ struct OsVersion {
 };
 OsVersion os_version();
 
-// Today, as the host's date or QUELVO_DATE=YYYY-MM-DD.
+// Today, as the host's date or QUELVO_DATE=YYYY-MM-DD (the host's date when that is not a
+// valid date, which stops the programs at their start).
 struct Date {
   int year = 0, month = 0, day = 0;
 };
 Date today();
+// A date written YYYY-MM-DD that exists in the calendar; nothing otherwise.
+std::optional<Date> date_of_text(std::string_view text);
 // Local time now (date from today(), time of day from the host clock).
 struct DateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

@@ -120,7 +120,8 @@ inline int run_program(const ProgramRun& run) {
   std::vector<char*> envp;
   for (auto& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
-  const std::string exe = run.program.string(), out = run.output.empty() ? "/dev/null" : run.output.string();
+  const std::string exe = run.program.string(), out = run.output.empty() ? "/dev/null" : run.output.string(),
+                    err = run.errors.string();
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
   for (const auto& a : run.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -132,6 +133,13 @@ inline int run_program(const ProgramRun& run) {
       dup2(fd, 1);
       dup2(fd, 2);
       close(fd);
+    }
+    if (!err.empty()) {
+      const int efd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (efd >= 0) {
+        dup2(efd, 2);
+        close(efd);
+      }
     }
     execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
