@@ -1,6 +1,7 @@
 #pragma once
-// A release tree made by scripts/publish.sh from this build, served by a loopback FTP server
-// to a throw-away machine whose download server it is.
+// A release tree made by scripts/publish.sh from this build, served on loopback (by the
+// project's own FTP server, or by the server a suite starts) to a throw-away machine whose
+// download server it is.
 #include <unistd.h>
 
 #include <cstdlib>
