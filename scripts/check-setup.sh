@@ -107,6 +107,9 @@ for prog in bash cmake ctest make c++ g++ pkg-config x86_64-w64-mingw32-g++ find
 done >>"$work/candidates.programs"
 grep -v '^MISSING' "$work/candidates.programs" >>"$work/candidates" || true
 grep '^MISSING' "$work/candidates.programs" && fail=1
+# The servers the tests start by their full path (tests/support/posix/serveurs_debian.h).
+echo /usr/sbin/vsftpd >>"$work/candidates"
+echo /usr/sbin/lighttpd >>"$work/candidates"
 # Fonts the windows load (forms/fltk/fonts.cpp) and the fallback face.
 echo /usr/share/wine/fonts/ms_sans_serif.ttf >>"$work/candidates"
 echo /usr/share/wine/fonts/tahoma.ttf >>"$work/candidates"

@@ -35,6 +35,8 @@ test_packages=(
   bfs
   # the transfers the download benchmarks measure themselves against
   curl
+  # the servers a maker serves a release with, started by the tests on loopback
+  vsftpd lighttpd
 )
 mode=install
 only_run=0

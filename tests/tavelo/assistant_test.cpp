@@ -1,11 +1,9 @@
 // Module 6, end to end: the installed assistant against a release tree on a loopback FTP
 // server, with a record equal to its own version, newer, or newer with a forged program.
 #include <fstream>
-#include <map>
 
 #include "depot.h"
 #include "ketrolib.h"
-#include "signature.h"
 
 namespace {
 
@@ -22,21 +20,6 @@ class Assistant : public depot::ReleaseServie {
     fs::create_directories(Tavelo("import"));
     IniEcrit("REVAMPO", "version", "203", "c:\\tavelo\\import\\revampo.ini");
   }
-  void TearDown() override {
-    // The served files back as published.
-    for (const auto& [fichier, texte] : publies_) {
-      write(fichier, texte);
-      EXPECT_TRUE(SigneFichier(fichier));
-    }
-    ReleaseServie::TearDown();
-  }
-  // Serves `texte` as the download server's `nom`, signed; the published file comes back after the test.
-  void Sert(const std::string& nom, const std::string& texte) {
-    const fs::path fichier = depot_ / "download" / nom;
-    publies_.try_emplace(fichier, read(fichier));
-    write(fichier, texte);
-    ASSERT_TRUE(SigneFichier(fichier));
-  }
   // The served record says `version` for the published tavelo.exe.
   void ServeurAnnonce(const std::string& version) {
     std::string texte = read(depot_ / "download" / "tavelo.ini");
@@ -44,16 +27,7 @@ class Assistant : public depot::ReleaseServie {
     texte.replace(debut, texte.find('\r', debut) - debut, version);
     Sert("tavelo.ini", texte);
   }
-  // The server offers `programme` as tavelo.exe, with a record that binds it.
-  void ServeurPublie(const fs::path& programme, const std::string& version) {
-    Sert("tavelo.exe", read(programme));
-    const std::string sha =
-        run_command("sha256sum '" + (depot_ / "download" / "tavelo.exe").string() + "' | cut -c1-64").out.substr(0, 64);
-    Sert("tavelo.ini", "[TAVELO]\r\nversion=" + version + "\r\nsha256=" + sha + "\r\n");
-  }
   std::string Message() const { return Evenements("dump").at(0)["controls"]["message"]["caption"]; }
-
-  std::map<fs::path, std::string> publies_;
 };
 
 const char* const kScript = "click Command2\nclick Command9\nclick Faire\ndump\n";

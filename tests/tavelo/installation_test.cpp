@@ -15,13 +15,6 @@ using programme::json;
 class Installation : public depot::ReleaseServie {
  protected:
 
-  // The assistant as a user downloads it, outside c:\tavelo.
-  fs::path Installeur() {
-    const fs::path exe = drive_c() / "Telechargements" / "tavelo.exe";
-    fs::create_directories(exe.parent_path());
-    fs::copy_file(depot_ / "download" / "tavelo.exe", exe, fs::copy_options::overwrite_existing);
-    return exe;
-  }
   static std::string Registre(const std::string& cle, const std::string& nom) {
     return RegistreLit(platform::RegRoot::LocalMachine, cle, nom).texte();
   }
