@@ -22,6 +22,7 @@
 #include <platform/net.h>
 
 #include "machine_fixture.h"
+#include "port_ferme.h"
 #include "rendu_muet.h"
 #include "serveurs.h"
 #include "signature.h"
@@ -322,11 +323,12 @@ class AdresseRefusee : public Telechargement,
     if (cas == "http_absent") return Adresse("http", "/absent.exe");
     if (cas == "file_absent") return Adresse("file", "/absent.exe");
     if (cas == "charabia") return Adresse("http", "/charabia.exe");
-    // A port where nothing listens: the one the http server had, once it has stopped.
-    const std::string adresse = Adresse("http", "/revampo.exe");
-    http_.reset();
-    return adresse;
+    // A port where nothing listens, held so that no other test's server takes it.
+    return "http://127.0.0.1:" + std::to_string(ferme_.port()) + "/revampo.exe";
   }
+
+ private:
+  PortFerme ferme_;
 };
 
 TEST_P(AdresseRefusee, DeuxBoitesEtLaPageSurOui) {
