@@ -57,6 +57,8 @@ const std::string kProgAncien = Octets(3 << 20, 3), kProgNouveau = Octets(3 << 2
 // A record fills most of what a record may weigh, so that it takes its time too.
 const std::string kRembourrage = "; " + std::string(60000, 'x') + "\r\n";
 
+void PrintTo(const Genre& genre, std::ostream* os) { *os << genre.nom; }
+
 std::vector<Genre> Genres() {
   return {
       {"image", {{"image.jpg", {kImageAncienne, kImageNouvelle}}}},
