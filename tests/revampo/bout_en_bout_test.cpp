@@ -48,34 +48,41 @@ TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
 
   ASSERT_TRUE(platform::start_process("\"C:\\app\\sonde.exe\" /AUTO"));
   ASSERT_TRUE(wait_for_message("sonde 1.0.2")) << read_host(transcript_path());
-  // The new program may speak before revampo has written its own end: wait for both ends.
-  for (int i = 0; i < 600 && events("end").size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The new program may speak before revampo has written its own end: wait for both ends
+  // (each process writes its starts before its end, so every start is in by then).
+  for (int i = 0; i < 1200 && events("end").size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(events("end").size(), 2u) << sequence();
 
-  // Each start, in order: the old program hands over, revampo restarts the new one.
-  std::vector<std::pair<std::string, bool>> starts;
-  for (const auto& e : events("start")) starts.emplace_back(e["command"], e["run"]);
-  EXPECT_EQ(starts, (std::vector<std::pair<std::string, bool>>{
-                        {"C:\\app\\Revampo.exe \"N:\\maj\\sonde.exe\" \"C:\\app\\sonde.exe\"", true},
-                        {"\"C:\\app\\sonde.exe\" ", true}}));
-  // Three processes write the transcript: the old program's end and the new one's message
-  // may fall anywhere after their own start, revampo's events keep their order.
-  std::string seq = sequence();
-  const size_t first_end = seq.find(" end");
-  ASSERT_NE(first_end, std::string::npos);
-  seq.erase(first_end, 4);
-  const size_t message = seq.find(" msgbox");
-  ASSERT_NE(message, std::string::npos);
-  seq.erase(message, 7);
-  EXPECT_EQ(seq, "start show beep sleep beep start end") << sequence();
+  // A start is written by the starting process once its child runs, so the child's first
+  // events may come before it: each process's starts are compared, not their order.
+  const std::string hand_over = "C:\\app\\Revampo.exe \"N:\\maj\\sonde.exe\" \"C:\\app\\sonde.exe\"";
+  const std::string restart = "\"C:\\app\\sonde.exe\" ";
+  std::multiset<std::pair<std::string, bool>> starts;
+  for (const auto& e : events("start")) starts.emplace(e["command"], e["run"]);
+  EXPECT_EQ(starts, (std::multiset<std::pair<std::string, bool>>{{hand_over, true}, {restart, true}}));
+  // Three processes write the transcript: only revampo's own events keep their order. The
+  // old program's start and end and the new one's message may fall anywhere among them.
+  std::string seq;
+  bool old_end_dropped = false;
+  for (const auto& e : transcript()) {
+    const std::string k = e["event"];
+    if (k == "dump" || k == "msgbox" || (k == "start" && e["command"] == hand_over)) continue;
+    if (k == "end" && !old_end_dropped) {
+      old_end_dropped = true;  // the two ends look alike: either order leaves revampo's last
+      continue;
+    }
+    seq += (seq.empty() ? "" : " ") + k;
+  }
+  EXPECT_EQ(seq, "show beep sleep beep start end") << sequence();
   for (const auto& e : events("msgbox"))
     EXPECT_EQ(e["text"].get<std::string>().rfind("sonde 1.0.1", 0), std::string::npos) << "the old one went on";
 
-  std::vector<std::string> journal;
+  // The journal gets each start once, written by the process that started it: the same
+  // race, so the lines are compared as a set.
+  std::multiset<std::string> journal;
   std::istringstream in(read_host(root_ / "journal.log"));
-  for (std::string line; std::getline(in, line);) journal.push_back(json::parse(line)["command"]);
-  EXPECT_EQ(journal, (std::vector<std::string>{"\"C:\\app\\sonde.exe\" /AUTO",
-                                               "C:\\app\\Revampo.exe \"N:\\maj\\sonde.exe\" \"C:\\app\\sonde.exe\"",
-                                               "\"C:\\app\\sonde.exe\" "}));
+  for (std::string line; std::getline(in, line);) journal.insert(json::parse(line)["command"]);
+  EXPECT_EQ(journal, (std::multiset<std::string>{"\"C:\\app\\sonde.exe\" /AUTO", hand_over, restart}));
 
   EXPECT_EQ(read("C:\\app\\sonde.exe"), read("N:\\maj\\sonde.exe"));
   EXPECT_EQ(platform::get_write_time("C:\\app\\sonde.exe"), kT0 + kHour);

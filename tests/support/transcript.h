@@ -8,14 +8,15 @@
 #include <nlohmann/json.hpp>
 
 // The transcript's events in order, only those of one kind when `kind` is given; none when
-// the run wrote no transcript.
+// the run wrote no transcript. A test may read while a program still writes: a last line
+// without its end is being written, and waits for the next reading.
 inline std::vector<nlohmann::json> transcript_events(const std::filesystem::path& transcript,
                                                       const std::string& kind = {}) {
   std::vector<nlohmann::json> out;
   std::ifstream in(transcript, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.empty()) continue;
+    if (line.empty() || in.eof()) continue;
     nlohmann::json e = nlohmann::json::parse(line);
     if (kind.empty() || e["event"] == kind) out.push_back(std::move(e));
   }

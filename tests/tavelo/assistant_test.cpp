@@ -95,7 +95,11 @@ TEST_F(Assistant, TheNextReleaseTakesThePlaceOfTheRunningCopyAndSaysSo) {
   std::istringstream in(read(root_ / "journal.log"));
   for (std::string ligne; std::getline(in, ligne);) journal.push_back(json::parse(ligne)["command"]);
   ASSERT_EQ(journal.size(), 2u) << read(root_ / "journal.log");
-  EXPECT_EQ(journal[0], "c:\\tavelo\\Revampo.exe \"c:\\tavelo\\import\\tavelo.exe\" \"c:\\tavelo\\tavelo.exe\"");
+  // The old copy writes its start of the installer once the installer runs, so the
+  // installer's start of the new copy may come first.
+  const std::string passation = "c:\\tavelo\\Revampo.exe \"c:\\tavelo\\import\\tavelo.exe\" \"c:\\tavelo\\tavelo.exe\"";
+  if (journal[1] == passation) std::swap(journal[0], journal[1]);
+  EXPECT_EQ(journal[0], passation);
   EXPECT_NE(journal[1].find("c:\\tavelo\\tavelo.exe"), std::string::npos) << journal[1];
 
   EXPECT_TRUE(read(Executable()) == read(suivant));

@@ -2,6 +2,7 @@
 // beside the cleaner) publishes its build there when the cleaner starts; the next start of the
 // cleaner on another PC hands over to the real update installer, which puts the new copy in
 // place and starts it.
+#include <set>
 #include <sstream>
 
 #include <platform/process.h>
@@ -76,10 +77,12 @@ TEST_F(Flotte, TheDevelopersBuildReachesTheOtherPcThroughTheSharedFolder) {
 
   // The old cleaner, the installer and the new cleaner each end; then the flag is free.
   ASSERT_TRUE(Attend([&] { return Evenements("end").size() >= 3 && !Tourne("clean"); })) << read(Transcript());
-  std::vector<std::string> journal;
+  // Each process writes a start once its child runs, so the child may write first: the
+  // journal's lines are compared, not their order.
+  std::multiset<std::string> journal;
   std::istringstream in(read(root_ / "journal.log"));
-  for (std::string ligne; std::getline(in, ligne);) journal.push_back(json::parse(ligne)["command"]);
-  EXPECT_EQ(journal, (std::vector<std::string>{
+  for (std::string ligne; std::getline(in, ligne);) journal.insert(json::parse(ligne)["command"]);
+  EXPECT_EQ(journal, (std::multiset<std::string>{
                          "c:\\tavelo\\clean.exe",
                          "C:\\tavelo\\Revampo.exe \"\\\\Serveur\\ClientsApps\\Tavelo\\import\\clean.exe\" "
                          "\"C:\\tavelo\\clean.exe\"",

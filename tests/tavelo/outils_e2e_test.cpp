@@ -1,6 +1,7 @@
 // The built programs on a throw-away machine with a loopback download server: the weekly
 // Clean proposal run to its end, and a newer cleaner on the server handed by the assistant to
 // the real update installer, which replaces the installed cleaner and starts it again.
+#include <set>
 #include <sstream>
 
 #include <platform/process.h>
@@ -120,15 +121,17 @@ TEST_F(OutilsProgramme, ANewerCleanerIsHandedToTheUpdateInstallerWhichReplacesAn
   // The assistant's end and the installer's; then the cleaner lets go of its flag.
   ASSERT_TRUE(Attend([&] { return Evenements("end").size() >= 2 && !Tourne("clean"); })) << read(Transcript());
 
-  std::vector<std::pair<std::string, bool>> starts;
-  for (const json& e : Evenements("start")) starts.emplace_back(e["command"], e["run"]);
-  EXPECT_EQ(starts, (std::vector<std::pair<std::string, bool>>{
+  // Each process writes a start once its child runs, so the child may write first: the
+  // starts and the journal's lines are compared, not their order.
+  std::multiset<std::pair<std::string, bool>> starts;
+  for (const json& e : Evenements("start")) starts.emplace(e["command"], e["run"]);
+  EXPECT_EQ(starts, (std::multiset<std::pair<std::string, bool>>{
                         {"c:\\tavelo\\Revampo.exe \"c:\\tavelo\\import\\clean.exe\" \"c:\\tavelo\\clean.exe\"", true},
                         {"\"c:\\tavelo\\clean.exe\" ", true}}));
-  std::vector<std::string> journal;
+  std::multiset<std::string> journal;
   std::istringstream in(read(root_ / "journal.log"));
-  for (std::string ligne; std::getline(in, ligne);) journal.push_back(json::parse(ligne)["command"]);
-  EXPECT_EQ(journal, (std::vector<std::string>{
+  for (std::string ligne; std::getline(in, ligne);) journal.insert(json::parse(ligne)["command"]);
+  EXPECT_EQ(journal, (std::multiset<std::string>{
                          "c:\\tavelo\\tavelo.exe /AUTO",
                          "c:\\tavelo\\Revampo.exe \"c:\\tavelo\\import\\clean.exe\" \"c:\\tavelo\\clean.exe\"",
                          "\"c:\\tavelo\\clean.exe\" "}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <chrono>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include <platform/net.h>
 
 #include "machine_fixture.h"
+#include "port_ferme.h"
 #include "rendu_muet.h"
 #include "serveurs.h"
 #include "signature.h"
@@ -323,11 +326,12 @@ class AdresseRefusee : public Telechargement,
     if (cas == "http_absent") return Adresse("http", "/absent.exe");
     if (cas == "file_absent") return Adresse("file", "/absent.exe");
     if (cas == "charabia") return Adresse("http", "/charabia.exe");
-    // A port where nothing listens: the one the http server had, once it has stopped.
-    const std::string adresse = Adresse("http", "/revampo.exe");
-    http_.reset();
-    return adresse;
+    // A port where nothing listens, held so that no other test's server takes it.
+    return "http://127.0.0.1:" + std::to_string(ferme_.port()) + "/revampo.exe";
   }
+
+ private:
+  PortFerme ferme_;
 };
 
 TEST_P(AdresseRefusee, DeuxBoitesEtLaPageSurOui) {
@@ -697,10 +701,18 @@ TEST_F(ProgrammeEtFiche, LeProgrammeSuitLaFicheQuiADecide) {
   EXPECT_EQ(read(Import("clean.exe")), "ancien programme");
   EXPECT_EQ(read(Import("clean.ini")), "[CLEAN]\r\nversion=5\r\n");
   EXPECT_EQ(Textes(), std::vector<std::string>{Authentique("clean.exe")});
-  // The record was fetched once, for the check: /clean.ini never a second time.
+  // The record was fetched once, for the check: /clean.ini never a second time. The server
+  // writes a line once it has answered that the file went whole, so the download may end
+  // before the last line is there: wait for the four (record, signature, program, signature).
+  const auto lignes = [&] {
+    const std::string j = fs::exists(envois) ? read(envois) : std::string();
+    return std::count(j.begin(), j.end(), '\n');
+  };
+  for (int i = 0; i < 600 && lignes() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const std::string journal = read(envois);
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 4) << journal;  // record, signature, program, signature
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 4) << journal;
   EXPECT_NE(journal.find("/clean.exe\n"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("/clean.ini\n"), journal.rfind("/clean.ini\n")) << journal;
 }
 
 // A check that cannot fetch its record decides nothing, whatever an earlier check left in temp.ini.
