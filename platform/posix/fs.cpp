@@ -640,6 +640,27 @@ bool move_file(std::string_view from, std::string_view to) {
   return move_entry(m->src, m->dst.folder.get(), name, m->dst.path.parent_path() / name);
 }
 
+namespace {
+
+// Whether a process runs the program in this file. Windows keeps such a file until the
+// program has ended; the update installer waits on exactly that before it starts the new copy.
+bool program_running(const struct stat& file) {
+  if (!S_ISREG(file.st_mode) || (file.st_mode & S_IXUSR) == 0) return false;
+  const std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), &::closedir);
+  if (!proc) return false;
+  while (const dirent* e = ::readdir(proc.get())) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+    struct stat exe;
+    // A process that has ended (a zombie) no longer names its program.
+    if (::stat((std::string("/proc/") + e->d_name + "/exe").c_str(), &exe) == 0 && exe.st_dev == file.st_dev &&
+        exe.st_ino == file.st_ino)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool move_file_replacing(std::string_view from, std::string_view to) {
   const std::optional<MoveEnds> m = open_move(from, to);
   if (!m) return false;
@@ -647,6 +668,7 @@ bool move_file_replacing(std::string_view from, std::string_view to) {
   struct stat dst_st;
   if (!stat_entry(m->dst, dst_st)) return move_entry(m->src, m->dst.folder.get(), m->dst.name, m->dst.path);
   if (S_ISDIR(dst_st.st_mode) || (attributes_of(m->dst.path, dst_st) & kAttrReadOnly)) return fail(kErrorAccessDenied);
+  if (program_running(dst_st)) return fail(kErrorSharingViolation);
   if (::renameat(m->src.folder.get(), m->src.name.c_str(), m->dst.folder.get(), m->dst.name.c_str()) != 0)
     return fail_errno();
   forget_dos(m->src.path);

@@ -19,7 +19,7 @@ struct ProgramRun {
   std::optional<std::string> command;
   std::vector<std::string> args;
   std::filesystem::path output;
-  std::filesystem::path errors;
+  std::filesystem::path errors = {};
   int timeout_s = 120;
 };
 

@@ -28,11 +28,11 @@ TEST(VersionLue, NombresEntiersSeulement) {
 
 TEST(VersionsComparees, LeServeurNestPlusRecentQuAvecDeuxVersionsUtilisables) {
   using V = tavelo::VersionsComparees;
-  EXPECT_TRUE((V{1, 2}.ServeurPlusRecent()));
-  EXPECT_FALSE((V{5, 5}.ServeurPlusRecent()));
-  EXPECT_FALSE((V{6, 5}.ServeurPlusRecent()));
-  EXPECT_FALSE((V{std::nullopt, 5}.ServeurPlusRecent()));
-  EXPECT_FALSE((V{1, std::nullopt}.ServeurPlusRecent()));
+  EXPECT_TRUE((V{1, 2, {}}.ServeurPlusRecent()));
+  EXPECT_FALSE((V{5, 5, {}}.ServeurPlusRecent()));
+  EXPECT_FALSE((V{6, 5, {}}.ServeurPlusRecent()));
+  EXPECT_FALSE((V{std::nullopt, 5, {}}.ServeurPlusRecent()));
+  EXPECT_FALSE((V{1, std::nullopt, {}}.ServeurPlusRecent()));
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ class StagedFile {
 // MoveFile: rename or move (also across drives); fails when the target exists.
 bool move_file(std::string_view from, std::string_view to);
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING: one rename over an existing file, so there
-// is never a moment without one; refused over a read-only file or a folder.
+// is never a moment without one; refused over a read-only file or a folder, and over the
+// file of a program that is running (kErrorSharingViolation), as Windows refuses it.
 bool move_file_replacing(std::string_view from, std::string_view to);
 // DeleteFile: refused on a read-only file (kErrorAccessDenied) or on a folder; a link is
 // removed as a link.
