@@ -8,6 +8,7 @@
 #include <string>
 
 #include <forms/forms.h>
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/winpath.h>
 
@@ -81,6 +82,7 @@ void AssistantMetAJour(FMain& f) {
     f["message"].set_caption("Vous avez déjà le dernière version de tavelo.exe (" + std::to_string(app.Major) + "." +
                              std::to_string(app.Minor) + "." + std::to_string(app.Revision) + ")");
     EtatEcrit("LastExec", "OKmaj");
+    platform::record(platform::update_event("up to date"));
     return;
   }
 
@@ -104,10 +106,14 @@ void AssistantMetAJour(FMain& f) {
   if (!nouveau) {
     compteur.Annule();
     f["message"].set_caption("La nouvelle version de Tavelo n'a pas pu être téléchargée. Réessayez plus tard.");
+    platform::record(platform::update_event("not downloaded"));
     return;
   }
   EtatEcrit("LastExec", "OKmaj");
-  if (!OutilDemarre(CommandeRemplacement(), kRevampoExe)) {
+  const bool lance = OutilDemarre(CommandeRemplacement(), kRevampoExe);
+  platform::record(platform::handover_event(CommandeRemplacement(), lance));
+  platform::record(platform::update_event(lance ? "handed over" : "installer not started"));
+  if (!lance) {
     compteur.Annule();
     EtatEcrit("LastExec", "OK");
     return;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <forms/forms.h>
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/text.h>
 #include <platform/winpath.h>
@@ -176,6 +177,8 @@ bool EtapesAdministrateur(FMain& f) {
 // The end: the connection question, then Démarrer (done) or Fermer (an administrator must
 // finish). `setupApres` writes "complete" after the closing message (the completion).
 void Termine(FMain& f, bool reussi, bool setupApres) {
+  // A refused shortcut is what leaves the installation to an administrator.
+  platform::record(platform::install_event(reussi ? "complete" : "incomplete", reussi ? "" : "administrator needed"));
   f["Label2"].set_visible(true);
   for (forms::Control* o : f.array("Option1")) o->set_visible(true);
   f["Faire"].set_visible(false);

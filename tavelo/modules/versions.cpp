@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/profile.h>
 #include <platform/text.h>
@@ -112,16 +113,19 @@ bool ProgrammeTelecharge(forms::Form& f, const Programme& programme, const std::
   if (!fiche) fiche = FicheTelecharge(f, ServeurAdresse(programme.serveur, depuis + ".ini"), textesFiche);
   if (!fiche) return false;
   const std::string section = programme.Section();
-  if (const std::string_view refus = FicheRefus(*fiche, section, programme.FicheLocale()); !refus.empty()) {
-    f["message"].set_caption(std::string(refus));
+  const std::string adresse = ServeurAdresse(programme.serveur, depuis + ".exe");
+  // A program its record refuses is not fetched; the journal says why.
+  const auto refuse = [&](std::string_view texte) {
+    f["message"].set_caption(std::string(texte));
+    platform::record(platform::download_event(adresse, programme.Fichier(), 0,
+                                              texte == kTexteVersionAncienne ? "older version" : "refused"));
     return false;
-  }
+  };
+  if (const std::string_view refus = FicheRefus(*fiche, section, programme.FicheLocale()); !refus.empty())
+    return refuse(refus);
   const std::string empreinte = fiche->Empreinte(section);
-  if (empreinte.empty()) {
-    f["message"].set_caption(std::string(kFicheSansEmpreinte));
-    return false;
-  }
-  if (!Telecharge(f, ServeurAdresse(programme.serveur, depuis + ".exe"), programme.Fichier(),
+  if (empreinte.empty()) return refuse(kFicheSansEmpreinte);
+  if (!Telecharge(f, adresse, programme.Fichier(),
                   textesProgramme.pendant, textesProgramme.apres, empreinte))
     return false;
   (void)FicheEcrit(*fiche, programme.FicheLocale());  // a record that cannot be written: fetched again later

@@ -7,11 +7,13 @@
 #include "transfer/httpftp.h"
 
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <platform/error.h>
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/machine.h>
 #include <platform/net.h>
@@ -41,7 +43,8 @@ bool FinitPar(std::string_view texte, std::string_view fin) {
 enum class Issue {
   Remplace,         // the genuine copy is in place
   SansConnexion,    // the machine reports no connection: nothing tried
-  Echec,            // nothing fetched (a refused address, a file that cannot be made): said already
+  Echec,            // nothing fetched (a file that cannot be made, no address): said already
+  Injoignable,      // nothing fetched: the network could not be opened or the address was refused; said already
   Interrompu,       // the transfer broke off before the end
   DisquePlein,      // the copy could not be written for want of space
   NonEnregistre,    // the copy could not be written for another reason
@@ -62,6 +65,21 @@ std::string_view TexteDeLIssue(Issue issue) {
     default:
       return {};
   }
+}
+
+// The word journal.log and the transcript give for what became of a download.
+std::string_view Verdict(Issue issue) {
+  switch (issue) {
+    case Issue::Remplace: return "ok";
+    case Issue::SansConnexion: return "no connection";
+    case Issue::Injoignable: return "unreachable";
+    case Issue::Interrompu: return "cut";
+    case Issue::DisquePlein: return "disk full";
+    case Issue::NonEnregistre: return "not saved";
+    case Issue::NonAuthentique: return "not genuine";
+    case Issue::Echec: break;
+  }
+  return "failed";
 }
 
 Issue EcritureRefusee() {
@@ -140,8 +158,9 @@ struct Destination {
 
 // Steps from the root handle to the end of the transfer; the caller shows what follows.
 // `ouvre` makes the destination once the address has opened (nothing: it cannot be made).
+// `octets` counts what came of the file itself.
 Issue Transfere(std::string_view adresse, std::string_view sha256Attendu,
-                const std::function<std::optional<Destination>()>& ouvre) {
+                const std::function<std::optional<Destination>()>& ouvre, uint64_t& octets) {
   // A machine without a connection never even sets the network library up.
   if (!platform::connected_state()) return Issue::SansConnexion;
   platform::NetSession session(forms::App().EXEName);
@@ -150,12 +169,12 @@ Issue Transfere(std::string_view adresse, std::string_view sha256Attendu,
         "Une erreur est survenue lors de la demande d'ouverture d'Internet. Ouvrez Internet manuellement, puis "
         "redémarrez Tavelo !",
         forms::vbOKOnly, TitreErreur());
-    return Issue::Echec;
+    return Issue::Injoignable;
   }
   std::unique_ptr<platform::Transfer> transfert = session.open(adresse);
   if (!transfert) {
     AdresseRefuseeDit();
-    return Issue::Echec;
+    return Issue::Injoignable;
   }
   std::optional<Destination> destination = ouvre();
   if (!destination) return Issue::Echec;
@@ -169,12 +188,13 @@ Issue Transfere(std::string_view adresse, std::string_view sha256Attendu,
       if (transfert->finished()) break;
       continue;  // nothing came yet: the window keeps running meanwhile
     }
-    const std::string_view octets(bloc, lus);
-    if (const Issue issue = destination->recoit(octets); issue != Issue::Remplace) {
+    const std::string_view recus(bloc, lus);
+    octets += lus;
+    if (const Issue issue = destination->recoit(recus); issue != Issue::Remplace) {
       if (issue == Issue::NonAuthentique) NonAuthentiqueDit(destination->nom);
       return issue;
     }
-    empreinte.add(octets);
+    empreinte.add(recus);
   }
   if (!transfert->complete()) return Issue::Interrompu;
   transfert.reset();
@@ -187,22 +207,25 @@ Issue Transfere(std::string_view adresse, std::string_view sha256Attendu,
   return destination->garde();
 }
 
-// The status line and the pointer around one download; the outcome is the caller's.
+// The status line and the pointer around one download, and its line in the journal
+// (`cible`: the file it replaces, empty for a record read into memory); the outcome is the
+// caller's.
 Issue TelechargeAvecTextes(forms::Form& fenetre, std::string_view adresse, std::string_view local,
-                           std::string_view pendant, std::string_view apres, std::string_view sha256Attendu,
-                           const std::function<std::optional<Destination>()>& ouvre) {
+                           std::string_view cible, std::string_view pendant, std::string_view apres,
+                           std::string_view sha256Attendu, const std::function<std::optional<Destination>()>& ouvre) {
   forms::SetScreenMousePointer(forms::vbHourglass);
   const bool textesDefaut = pendant.empty();
   fenetre["message"].set_caption(textesDefaut ? "Téléchargement en cours" : std::string(pendant));
   forms::DoEvents();
   Issue issue = Issue::Echec;
+  uint64_t octets = 0;
+  bool nonDemande = false;
   if (!adresse.empty() && !local.empty()) {
     // A program is taken only against the sha256 of its record: without one, it is not even fetched.
-    if (FinitPar(local, ".exe") && sha256Attendu.empty())
-      issue = Issue::NonAuthentique;
-    else
-      issue = Transfere(adresse, sha256Attendu, ouvre);
+    nonDemande = FinitPar(local, ".exe") && sha256Attendu.empty();
+    issue = nonDemande ? Issue::NonAuthentique : Transfere(adresse, sha256Attendu, ouvre, octets);
   }
+  platform::record(platform::download_event(adresse, cible, octets, nonDemande ? "refused" : Verdict(issue)));
   std::string fin = textesDefaut ? "Téléchargement terminé" : std::string(apres);
   if (issue == Issue::SansConnexion && textesDefaut) fin = "Pas de connexion Internet";
   if (const std::string_view echec = TexteDeLIssue(issue); !echec.empty()) fin = echec;
@@ -226,7 +249,7 @@ bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view
         [&] { return fichier->keep() ? Issue::Remplace : EcritureRefusee(); },
         platform::WinPath(local).name()};
   };
-  return TelechargeAvecTextes(fenetre, adresse, local, pendant, apres, empreinte, ouvre) == Issue::Remplace;
+  return TelechargeAvecTextes(fenetre, adresse, local, local, pendant, apres, empreinte, ouvre) == Issue::Remplace;
 }
 
 std::optional<std::string> TelechargeTexte(forms::Form& fenetre, std::string_view adresse, std::string_view pendant,
@@ -245,7 +268,7 @@ std::optional<std::string> TelechargeTexte(forms::Form& fenetre, std::string_vie
                        },
                        nom};
   };
-  const Issue issue = TelechargeAvecTextes(fenetre, adresse, nom, pendant, apres, {}, ouvre);
+  const Issue issue = TelechargeAvecTextes(fenetre, adresse, nom, {}, pendant, apres, {}, ouvre);
   if (issue != Issue::Remplace || !garde) return std::nullopt;
   return contenu;
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <set>
@@ -66,16 +67,33 @@ TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
   const size_t message = seq.find(" msgbox");
   ASSERT_NE(message, std::string::npos);
   seq.erase(message, 7);
-  EXPECT_EQ(seq, "start show beep sleep beep start end") << sequence();
+  const size_t handover = seq.find(" handover");  // the old program's, after its start
+  ASSERT_NE(handover, std::string::npos);
+  seq.erase(handover, 9);
+  EXPECT_EQ(seq, "start show beep sleep beep replace start end") << sequence();
   for (const auto& e : events("msgbox"))
     EXPECT_EQ(e["text"].get<std::string>().rfind("sonde 1.0.1", 0), std::string::npos) << "the old one went on";
 
   std::vector<std::string> journal;
   std::istringstream in(read_host(root_ / "journal.log"));
-  for (std::string line; std::getline(in, line);) journal.push_back(json::parse(line)["command"]);
+  std::vector<json> remise;  // the hand-over to the installer and what became of the replacement
+  for (std::string line; std::getline(in, line);) {
+    const json e = json::parse(line);
+    if (e["event"] == "start")
+      journal.push_back(e["command"]);
+    else
+      remise.push_back(e);
+  }
   EXPECT_EQ(journal, (std::vector<std::string>{"\"C:\\app\\sonde.exe\" /AUTO",
                                                "C:\\app\\Revampo.exe \"N:\\maj\\sonde.exe\" \"C:\\app\\sonde.exe\"",
                                                "\"C:\\app\\sonde.exe\" "}));
+  // Two processes write these: the installer may be done before the old program has said it handed over.
+  std::sort(remise.begin(), remise.end(), [](const json& a, const json& b) { return a["event"] < b["event"]; });
+  EXPECT_EQ(remise, (std::vector<json>{{{"event", "handover"}, {"command", journal[1]}, {"started", true}},
+                                       {{"event", "replace"},
+                                        {"source", "N:\\maj\\sonde.exe"},
+                                        {"target", "C:\\app\\sonde.exe"},
+                                        {"result", "replaced"}}}));
 
   EXPECT_EQ(read("C:\\app\\sonde.exe"), read("N:\\maj\\sonde.exe"));
   EXPECT_EQ(platform::get_write_time("C:\\app\\sonde.exe"), kT0 + kHour);
