@@ -2,11 +2,13 @@
 // reviewed list, keeping a listed file, and the one-click run of the simple mode.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <platform/error.h>
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/text.h>
 #include <platform/walk.h>
@@ -69,6 +71,8 @@ class Vidage : public platform::WalkVisitor {
  public:
   Vidage(FMain& fenetre, bool versCorbeille) : fenetre_(fenetre), versCorbeille_(versCorbeille) {}
   bool resultat = true;
+  uint64_t supprimes = 0;  // files that were there and went, and their bytes
+  uint64_t octets = 0;
 
   void unlisted(const std::string&, uint32_t) override { resultat = false; }
 
@@ -92,6 +96,10 @@ class Vidage : public platform::WalkVisitor {
     if (!taille) resultat = false;
     const bool enleve = versCorbeille_ ? FichierCorbeille(chemin) : FichierEfface(chemin);
     if (!enleve) resultat = false;
+    if (enleve && taille) {
+      ++supprimes;
+      octets += *taille;
+    }
     fenetre_.Etat.TotalOctets += static_cast<int64_t>(taille.value_or(0));
     if (fenetre_.Etat.TotalFichiers < INT32_MAX) ++fenetre_.Etat.TotalFichiers;
     TotauxBaseAffiche(fenetre_);
@@ -115,17 +123,31 @@ bool DossierNettoie(FMain& fenetre, std::string_view dossier, const Optionnel& c
   // Never enter a link: a linked folder is taken away as a link.
   const std::string sansBarre = platform::WinPath(Rep).without_separator().text();
   const uint32_t propres = platform::get_attributes(sansBarre);
-  if (propres != platform::kInvalidAttributes && (propres & platform::kAttrReparsePoint))
-    return LienEnleve(sansBarre);
+  if (propres != platform::kInvalidAttributes && (propres & platform::kAttrReparsePoint)) {
+    const bool enleve = LienEnleve(sansBarre);
+    if (enleve) platform::record(platform::delete_event(sansBarre, 1, 0, false));
+    return enleve;
+  }
 
   // Listed as a deletion reaches it: a folder swapped for a link meanwhile lists nothing.
-  Vidage vidage(fenetre, CorbeilleLue(corbeille));
+  const bool versCorbeille = CorbeilleLue(corbeille);
+  Vidage vidage(fenetre, versCorbeille);
   platform::walk_folder(Rep, vidage, {.with_attributes = false, .through_links = false});
+  if (vidage.supprimes > 0)
+    platform::record(platform::delete_event(sansBarre, vidage.supprimes, vidage.octets, versCorbeille));
   return vidage.resultat;
 }
 
 void FMain::bEffacer_Click() {
   eExec->set_forecolor(forms::vbBlack);
+  // What went, folder by folder in the order of the list, for the journal.
+  struct Parti {
+    std::string dossier;
+    bool corbeille;
+    uint64_t nombre = 0;
+    uint64_t octets = 0;
+  };
+  std::vector<Parti> partis;
   int i = 0;
   while (i < lDel->list_count()) {
     lDel->set_list_index(i);
@@ -134,13 +156,27 @@ void FMain::bEffacer_Click() {
     const bool laisse = fin == "hpqgends.tmp" || fin == "hpqgnds2.tmp" ||
                         FinitPar(platform::ansi_upper(DossierParent(chemin)), "SAVRT");
     bool enleve = true;
-    if (!laisse) enleve = OptionCorbeille ? FichierCorbeille(chemin) : platform::delete_file(chemin);
+    if (!laisse) {
+      const std::optional<uint64_t> taille = platform::get_file_size(chemin);
+      const bool corbeille = OptionCorbeille;
+      enleve = corbeille ? FichierCorbeille(chemin) : platform::delete_file(chemin);
+      if (enleve && taille) {
+        const std::string dossier = DossierParent(chemin);
+        auto p = std::find_if(partis.begin(), partis.end(),
+                              [&](const Parti& x) { return x.dossier == dossier && x.corbeille == corbeille; });
+        if (p == partis.end()) p = partis.insert(partis.end(), Parti{dossier, corbeille});
+        ++p->nombre;
+        p->octets += *taille;
+      }
+    }
     if (enleve)
       lDel->remove_item(i);
     else
       ++i;
     forms::DoEvents();
   }
+  for (const Parti& p : partis)
+    platform::record(platform::delete_event(p.dossier, p.nombre, p.octets, p.corbeille));
   if (lDel->list_count() == 0) {
     unload();
     return;

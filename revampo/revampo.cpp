@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <platform/error.h>
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/machine.h>
 #include <platform/process.h>
@@ -130,12 +131,12 @@ void FMain::Form_Load() {
   FichierCible = ExtensionComplete(r->cible);
   ArgumentsRestants = r->restants;
 
-  if (FichierSource == FichierCible) Relance();
-  if (!FichierExiste(FichierSource)) Relance();
+  if (FichierSource == FichierCible) Relance("same file");
+  if (!FichierExiste(FichierSource)) Relance("no source");
   if (FichierExiste(FichierCible)) {
     const auto dateSource = platform::get_write_time(FichierSource);
     const auto dateCible = platform::get_write_time(FichierCible);
-    if (!dateSource || !dateCible || *dateSource <= *dateCible) Relance();
+    if (!dateSource || !dateCible || *dateSource <= *dateCible) Relance("not newer");
   }
   Remplace();
 }
@@ -179,7 +180,7 @@ void FMain::Remplace() {
                           " n'a pas pu être mis à jour car il est toujours en cours d'utilisation." + SautsLigne(2) +
                           "L'ancienne version va être relancée.",
                       forms::vbExclamation, forms::App().EXEName);
-        Relance();
+        Relance("in use");
       }
       std::this_thread::sleep_for(kPauseSuppression);
     }
@@ -197,10 +198,11 @@ void FMain::Remplace() {
                   forms::App().EXEName);
   }
   if (Succes) forms::Beep();
-  Relance();
+  Relance(Succes ? "replaced" : "failed");
 }
 
-void FMain::Relance() {
+void FMain::Relance(std::string_view issue) {
+  platform::record(platform::replace_event(FichierSource, FichierCible, issue));
   forms::DoEvents();
   const std::string commande = Guillemets(FichierCible) + " " + ArgumentsRestants;
   bool lance = false;

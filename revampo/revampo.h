@@ -47,8 +47,10 @@ class FMain : public forms::Form {
   bool Succes = true;
 
   void Form_Load();
-  // Starts the destination with the further arguments and ends revampo.
-  [[noreturn]] void Relance();
+  // Records what became of the replacement (`issue`: "replaced", "failed", "in use", "not
+  // newer", "no source", "same file"), starts the destination with the further arguments and
+  // ends revampo.
+  [[noreturn]] void Relance(std::string_view issue);
 
  private:
   void Remplace();

@@ -8,6 +8,7 @@
 
 #include <forms/runtime.h>
 #include <platform/error.h>
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/process.h>
 #include <platform/text.h>
@@ -160,6 +161,7 @@ void MiseAJourVerifie() {
   } catch (const std::exception&) {
     lance = false;
   }
+  platform::record(platform::handover_event(commande, lance));
   // The installer waits for this program's file: end now so that it can be replaced.
   if (lance) forms::End();
   const int reponse =

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -291,24 +292,16 @@ nlohmann::json dump_form(const Form& form) {
 
 namespace {
 
+// The transcript's object of a platform event: the very fields the journal writes.
+nlohmann::json event_object(const platform::Event& e) {
+  nlohmann::json object = {{"event", std::string(platform::event_name(e.kind))}};
+  for (const platform::EventField& field : platform::event_fields(e))
+    std::visit([&](const auto& value) { object[field.name] = value; }, field.value);
+  return object;
+}
+
 bool observe(const platform::Event& e) {
-  switch (e.kind) {
-    case platform::Event::Kind::Start:
-      record({{"event", "start"}, {"command", e.text}, {"run", e.run}});
-      break;
-    case platform::Event::Kind::Open:
-      record({{"event", "open"}, {"url", e.text}});
-      break;
-    case platform::Event::Kind::Sleep:
-      record({{"event", "sleep"}, {"ms", e.ms}});
-      break;
-    case platform::Event::Kind::Beep:
-      record({{"event", "beep"}});
-      break;
-    case platform::Event::Kind::Wallpaper:
-      record({{"event", "wallpaper"}, {"picture", e.text}});
-      break;
-  }
+  record(event_object(e));
   Renderer* r = state().current.get();
   return r ? r->platform_event(e) : false;
 }

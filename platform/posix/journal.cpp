@@ -1,4 +1,4 @@
-// journal.log in the machine root: what a user would have seen started or opened.
+// journal.log in the machine root: what happened on the machine, one JSON object a line.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,8 +10,6 @@
 namespace platform {
 
 void journal_append(const Event& event) {
-  if (event.kind != Event::Kind::Start && event.kind != Event::Kind::Open && event.kind != Event::Kind::Wallpaper)
-    return;
   const std::string line = detail::journal_line(event) + "\n";
   const std::filesystem::path file = machine_root() / "journal.log";
   const host::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));

@@ -1,5 +1,6 @@
 #include "platform/events.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "internal.h"
@@ -15,6 +16,72 @@ EventObserver& observer() {
 
 void set_event_observer(EventObserver obs) { observer() = std::move(obs); }
 
+std::string_view event_name(Event::Kind kind) {
+  switch (kind) {
+    case Event::Kind::Start: return "start";
+    case Event::Kind::Open: return "open";
+    case Event::Kind::Sleep: return "sleep";
+    case Event::Kind::Beep: return "beep";
+    case Event::Kind::Wallpaper: return "wallpaper";
+    case Event::Kind::Download: return "download";
+    case Event::Kind::Install: return "install";
+    case Event::Kind::Update: return "update";
+    case Event::Kind::Handover: return "handover";
+    case Event::Kind::Replace: return "replace";
+    case Event::Kind::Delete: return "delete";
+  }
+  return {};
+}
+
+std::vector<EventField> event_fields(const Event& event) {
+  switch (event.kind) {
+    case Event::Kind::Start: return {{"command", event.text}, {"run", event.run}};
+    case Event::Kind::Open: return {{"url", event.text}};
+    case Event::Kind::Sleep: return {{"ms", int64_t{event.ms}}};
+    case Event::Kind::Beep: return {};
+    case Event::Kind::Wallpaper: return {{"picture", event.text}};
+    default: return event.more;
+  }
+}
+
+bool journaled(Event::Kind kind) { return kind != Event::Kind::Sleep && kind != Event::Kind::Beep; }
+
+namespace {
+std::string text_of(std::string_view text) { return std::string(text); }
+// Counts beyond what a signed 64-bit field holds cannot occur on a disk; they stay at the top.
+int64_t whole(uint64_t n) { return n > uint64_t{INT64_MAX} ? INT64_MAX : static_cast<int64_t>(n); }
+}  // namespace
+
+Event download_event(std::string_view url, std::string_view target, uint64_t bytes, std::string_view verdict) {
+  return {Event::Kind::Download, {}, false, 0,
+          {{"url", text_of(url)}, {"target", text_of(target)}, {"bytes", whole(bytes)}, {"verdict", text_of(verdict)}}};
+}
+
+Event install_event(std::string_view result, std::string_view cause) {
+  return {Event::Kind::Install, {}, false, 0, {{"result", text_of(result)}, {"cause", text_of(cause)}}};
+}
+
+Event update_event(std::string_view result) {
+  return {Event::Kind::Update, {}, false, 0, {{"result", text_of(result)}}};
+}
+
+Event handover_event(std::string_view command, bool started) {
+  return {Event::Kind::Handover, {}, false, 0, {{"command", text_of(command)}, {"started", started}}};
+}
+
+Event replace_event(std::string_view source, std::string_view target, std::string_view result) {
+  return {Event::Kind::Replace, {}, false, 0,
+          {{"source", text_of(source)}, {"target", text_of(target)}, {"result", text_of(result)}}};
+}
+
+Event delete_event(std::string_view folder, uint64_t count, uint64_t bytes, bool to_bin) {
+  return {Event::Kind::Delete, {}, false, 0,
+          {{"folder", text_of(folder)}, {"count", whole(count)}, {"bytes", whole(bytes)},
+           {"to", std::string(to_bin ? "bin" : "permanent")}}};
+}
+
+void record(const Event& event) { detail::record_event(event); }
+
 namespace detail {
 
 bool notify_observer(const Event& event) {
@@ -28,8 +95,8 @@ bool notify_observer(const Event& event) {
 }
 
 void record_event(const Event& event) {
-  (void)notify_observer(event);  // the start or page happens whatever the observer says
-  journal_append(event);
+  (void)notify_observer(event);  // what happened happened, whatever the observer says
+  if (journaled(event.kind)) journal_append(event);
 }
 
 std::string json_escape(std::string_view text) {
@@ -60,20 +127,19 @@ std::string json_escape(std::string_view text) {
 }
 
 std::string journal_line(const Event& event) {
-  switch (event.kind) {
-    case Event::Kind::Start:
-      return std::string("{\"event\":\"start\",\"command\":\"") + json_escape(event.text) + "\",\"run\":" +
-             (event.run ? "true" : "false") + "}";
-    case Event::Kind::Open:
-      return "{\"event\":\"open\",\"url\":\"" + json_escape(event.text) + "\"}";
-    case Event::Kind::Wallpaper:
-      return "{\"event\":\"wallpaper\",\"path\":\"" + json_escape(event.text) + "\"}";
-    case Event::Kind::Sleep:
-      return "{\"event\":\"sleep\",\"ms\":" + std::to_string(event.ms) + "}";
-    case Event::Kind::Beep:
-      return "{\"event\":\"beep\"}";
+  std::string line = "{\"event\":\"";
+  line += event_name(event.kind);
+  line += '"';
+  for (const EventField& field : event_fields(event)) {
+    line += ",\"" + field.name + "\":";
+    if (const auto* text = std::get_if<std::string>(&field.value))
+      line += '"' + json_escape(*text) + '"';
+    else if (const auto* number = std::get_if<int64_t>(&field.value))
+      line += std::to_string(*number);
+    else
+      line += std::get<bool>(field.value) ? "true" : "false";
   }
-  return {};
+  return line + "}";
 }
 
 }  // namespace detail

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <forms/forms.h>
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/winpath.h>
 
@@ -77,6 +78,7 @@ void RaccourcisRafraichit() {
 // with its cause, the counter not raised, nothing handed over.
 void Interrompue(FMain& f, const CompteurAvance& compteur, const Echec& echec) {
   compteur.Annule();
+  platform::record(platform::update_event("not downloaded"));
   f["message"].set_caption("La nouvelle version de Tavelo n'a pas pu être téléchargée. Réessayez plus tard.");
   forms::MsgBox("La mise à jour de Tavelo n'a pas pu être faite : " + EchecCause(echec),
                 forms::vbOKOnly | forms::vbExclamation, "TAVELO");
@@ -98,6 +100,7 @@ void AssistantMetAJour(FMain& f) {
     f["message"].set_caption("Vous avez déjà le dernière version de tavelo.exe (" + std::to_string(app.Major) + "." +
                              std::to_string(app.Minor) + "." + std::to_string(app.Revision) + ")");
     EtatEcrit("LastExec", "OKmaj");
+    platform::record(platform::update_event("up to date"));
     return;
   }
 
@@ -117,7 +120,10 @@ void AssistantMetAJour(FMain& f) {
   InstallateurRafraichit(f);
   RaccourcisRafraichit();
   EtatEcrit("LastExec", "OKmaj");
-  if (!OutilDemarre(CommandeRemplacement(), kRevampoExe)) {
+  const bool lance = OutilDemarre(CommandeRemplacement(), kRevampoExe);
+  platform::record(platform::handover_event(CommandeRemplacement(), lance));
+  platform::record(platform::update_event(lance ? "handed over" : "installer not started"));
+  if (!lance) {
     compteur.Annule();
     EtatEcrit("LastExec", "OK");
     return;

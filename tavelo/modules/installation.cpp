@@ -9,6 +9,7 @@
 
 #include <forms/forms.h>
 #include <platform/error.h>
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/text.h>
 #include <platform/winpath.h>
@@ -234,6 +235,7 @@ namespace {
 // The end of an installation that a failure stopped: one message with its cause; `setup` is
 // left as it was, so that the next start offers the installation again.
 void Interrompue(FMain& f, const Echec& echec) {
+  platform::record(platform::install_event("incomplete", "download failed: " + echec.fichier));
   forms::SetScreenMousePointer(forms::vbDefault);
   f["message"].set_caption("Installation non terminée : relancez Tavelo pour la reprendre.");
   forms::MsgBox("L'installation n'a pas pu être terminée : " + EchecCause(echec) +
@@ -256,6 +258,10 @@ std::optional<std::string> ProgrammeManquant() {
 // finish). `setupApres` writes "complete" after the closing message (the completion).
 void Termine(FMain& f, uint32_t erreur, bool setupApres) {
   const bool reussi = erreur == platform::kErrorSuccess;
+  platform::record(platform::install_event(reussi ? "complete" : "incomplete",
+                                           reussi                                        ? ""
+                                           : erreur == platform::kErrorAccessDenied ? "administrator needed"
+                                                                                     : "shortcuts refused"));
   f["Label2"].set_visible(true);
   for (forms::Control* o : f.array("Option1")) o->set_visible(true);
   f["Faire"].set_visible(false);

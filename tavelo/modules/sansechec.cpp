@@ -58,12 +58,6 @@ std::string EntreeConstruit(const std::string& defaut, const std::string& libell
   return platform::to_ansi(defaut) + "=\"" + std::string(kPrefixe) + platform::to_ansi(reste) + std::string(kSansEchec);
 }
 
-bool EntreePresente(std::string_view octets, std::string_view entree) {
-  for (const platform::TextLine& ligne : platform::split_lines(octets))
-    if (platform::ansi_bytes_iequals(platform::trim(ligne.text), entree)) return true;
-  return false;
-}
-
 // Both copies of the boot file as it is now, each read back and compared with `octets`.
 bool Sauvegarde(std::string_view boot, const std::string& octets) {
   for (const std::string& copie : {std::string(kBootTavelo), CopieVoisine()}) {
@@ -76,21 +70,20 @@ bool Sauvegarde(std::string_view boot, const std::string& octets) {
   return true;
 }
 
-// The waiting time, then the entry appended when it is not there yet, then the protection.
+// The waiting time, then one more entry at the end (each edit adds one; only a restore takes
+// them away), then the protection.
 bool Modifie(std::string_view boot, std::string_view entree) {
   if (!platform::set_attributes(boot, platform::kAttrNormal)) return false;
   IniEcrit("Boot loader", "Timeout", "8", boot);
   if (IniLit("Boot loader", "Timeout", boot) != "8") return false;
   const std::optional<std::string> octets = Contenu(boot);
   if (!octets) return false;
-  if (!EntreePresente(*octets, entree)) {
-    std::string texte = *octets;
-    if (!texte.empty() && texte.back() != '\n' && texte.back() != '\r') texte += kFinLigne;
-    texte += entree;
-    texte += kFinLigne;
-    std::optional<platform::StagedFile> nouveau = platform::StagedFile::create(boot);
-    if (!nouveau || !nouveau->write(texte) || !nouveau->keep()) return false;
-  }
+  std::string texte = *octets;
+  if (!texte.empty() && texte.back() != '\n' && texte.back() != '\r') texte += kFinLigne;
+  texte += entree;
+  texte += kFinLigne;
+  std::optional<platform::StagedFile> nouveau = platform::StagedFile::create(boot);
+  if (!nouveau || !nouveau->write(texte) || !nouveau->keep()) return false;
   return platform::set_attributes(boot, platform::kAttrSystem | platform::kAttrHidden | platform::kAttrReadOnly);
 }
 
@@ -155,8 +148,9 @@ void SansEchecPrepare(FMain& f) {
   }
   EtatEcrit("OS", *defaut);
 
-  // A file that could not be saved whole is not changed.
-  if (EtatLit("Backup") != "1" || !FichierExiste(kBootTavelo) || !FichierExiste(CopieVoisine())) {
+  // A file that could not be saved whole is not changed. Once saved, the program folder's copy
+  // is the way back: a later edit never puts an edited file in its place.
+  if (EtatLit("Backup") != "1" || !FichierExiste(kBootTavelo)) {
     if (!Sauvegarde(boot, *avant)) {
       forms::MsgBox(kInaccessible);
       return;
@@ -182,10 +176,10 @@ void SansEchecPrepare(FMain& f) {
 
 void DemarrageRestaure(FMain& f) {
   const std::string boot = DemarrageFichier();
-  // Only a copy of this very boot file goes back: the one kept beside it must be the same,
-  // and it must still name a default system.
+  // The program folder's copy goes back, whatever became of the one beside the boot file; a
+  // copy that names no default system would leave a computer that does not start.
   const std::optional<std::string> copie = Contenu(kBootTavelo);
-  if (!copie || Contenu(CopieVoisine()) != copie || !DemarrageDefautTrouve(*copie) || !Remplace(boot, *copie)) {
+  if (!copie || !DemarrageDefautTrouve(*copie) || !Remplace(boot, *copie)) {
     forms::MsgBox(kInaccessible);
     return;
   }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/profile.h>
 #include <platform/text.h>
@@ -116,18 +117,20 @@ bool ProgrammeTelecharge(forms::Form& f, const Programme& programme, const std::
   if (!fiche) fiche = FicheTelecharge(f, ServeurAdresse(programme.serveur, depuis + ".ini"), textesFiche, echec);
   if (!fiche) return false;
   const std::string section = programme.Section();
-  if (const std::string_view refus = FicheRefus(*fiche, section, programme.FicheLocale()); !refus.empty()) {
-    f["message"].set_caption(std::string(refus));
-    return echec && echec->Note(refus == kTexteVersionAncienne ? Issue::Ancienne : Issue::NonAuthentique,
-                                programme.nom + ".ini");
-  }
+  const std::string adresse = ServeurAdresse(programme.serveur, depuis + ".exe");
+  // A program its record refuses is not fetched; the journal says why.
+  const auto refuse = [&](std::string_view texte, Issue issue) {
+    f["message"].set_caption(std::string(texte));
+    platform::record(platform::download_event(adresse, programme.Fichier(), 0,
+                                              issue == Issue::Ancienne ? "older version" : "refused"));
+    return echec && echec->Note(issue, programme.nom + ".ini");
+  };
+  if (const std::string_view refus = FicheRefus(*fiche, section, programme.FicheLocale()); !refus.empty())
+    return refuse(refus, refus == kTexteVersionAncienne ? Issue::Ancienne : Issue::NonAuthentique);
   const std::string empreinte = fiche->Empreinte(section);
-  if (empreinte.empty()) {
-    f["message"].set_caption(std::string(kFicheSansEmpreinte));
-    return echec && echec->Note(Issue::NonAuthentique, programme.nom + ".ini");
-  }
-  const Issue issue = TelechargeIssue(f, ServeurAdresse(programme.serveur, depuis + ".exe"), programme.Fichier(),
-                                      textesProgramme.pendant, textesProgramme.apres, {empreinte, !echec});
+  if (empreinte.empty()) return refuse(kFicheSansEmpreinte, Issue::NonAuthentique);
+  const Issue issue = TelechargeIssue(f, adresse, programme.Fichier(), textesProgramme.pendant, textesProgramme.apres,
+                                      {empreinte, !echec});
   if (issue != Issue::Remplace) return echec && echec->Note(issue, programme.nom + ".exe");
   (void)FicheEcrit(*fiche, programme.FicheLocale());  // a record that cannot be written: fetched again later
   return true;

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <platform/error.h>
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/machine.h>
 #include <platform/net.h>
@@ -55,6 +57,24 @@ std::string_view TexteDeLIssue(Issue issue) {
     default:
       return {};
   }
+}
+
+// The word journal.log and the transcript give for what became of a download.
+std::string_view Verdict(Issue issue) {
+  switch (issue) {
+    case Issue::Remplace: return "ok";
+    case Issue::SansConnexion: return "no connection";
+    case Issue::Injoignable: return "unreachable";
+    case Issue::HorsMachine: return "beyond this machine";
+    case Issue::Interrompu: return "cut";
+    case Issue::Delai: return "timed out";
+    case Issue::DisquePlein: return "disk full";
+    case Issue::NonEnregistre: return "not saved";
+    case Issue::NonAuthentique: return "not genuine";
+    case Issue::Ancienne: return "older version";
+    case Issue::NonCree: break;
+  }
+  return "failed";
 }
 
 Issue EcritureRefusee() {
@@ -159,8 +179,9 @@ class TempsCompte {
 
 // Steps from the root handle to the end of the transfer; the caller shows what follows.
 // `ouvre` makes the destination once the address has opened (nothing: it cannot be made).
+// `octets` counts what came of the file itself.
 Issue Transfere(std::string_view adresse, const Exigences& exigences,
-                const std::function<std::optional<Destination>()>& ouvre) {
+                const std::function<std::optional<Destination>()>& ouvre, uint64_t& octets) {
   const std::string_view sha256Attendu = exigences.empreinte;
   // A machine without a connection never even sets the network library up.
   if (!platform::connected_state()) return Issue::SansConnexion;
@@ -199,12 +220,13 @@ Issue Transfere(std::string_view adresse, const Exigences& exigences,
       if (transfert->finished()) break;
       continue;  // nothing came yet: the window keeps running meanwhile
     }
-    const std::string_view octets(bloc, lus);
-    if (const Issue issue = destination->recoit(octets); issue != Issue::Remplace) {
+    const std::string_view recus(bloc, lus);
+    octets += lus;
+    if (const Issue issue = destination->recoit(recus); issue != Issue::Remplace) {
       if (issue == Issue::NonAuthentique && exigences.boites) NonAuthentiqueDit(destination->nom);
       return issue;
     }
-    empreinte.add(octets);
+    empreinte.add(recus);
   }
   if (!transfert->complete()) return transfert->timed_out() ? Issue::Delai : Issue::Interrompu;
   transfert.reset();
@@ -217,22 +239,25 @@ Issue Transfere(std::string_view adresse, const Exigences& exigences,
   return destination->garde();
 }
 
-// The status line and the pointer around one download; the outcome is the caller's.
+// The status line and the pointer around one download, and its line in the journal
+// (`cible`: the file it replaces, empty for a record read into memory); the outcome is the
+// caller's.
 Issue TelechargeAvecTextes(forms::Form& fenetre, std::string_view adresse, std::string_view local,
-                           std::string_view pendant, std::string_view apres, const Exigences& exigences,
-                           const std::function<std::optional<Destination>()>& ouvre) {
+                           std::string_view cible, std::string_view pendant, std::string_view apres,
+                           const Exigences& exigences, const std::function<std::optional<Destination>()>& ouvre) {
   forms::SetScreenMousePointer(forms::vbHourglass);
   const bool textesDefaut = pendant.empty();
   fenetre["message"].set_caption(textesDefaut ? "Téléchargement en cours" : std::string(pendant));
   forms::DoEvents();
   Issue issue = Issue::NonCree;
+  uint64_t octets = 0;
+  bool nonDemande = false;
   if (!adresse.empty() && !local.empty()) {
     // A program is taken only against the sha256 of its record: without one, it is not even fetched.
-    if (FinitPar(local, ".exe") && exigences.empreinte.empty())
-      issue = Issue::NonAuthentique;
-    else
-      issue = Transfere(adresse, exigences, ouvre);
+    nonDemande = FinitPar(local, ".exe") && exigences.empreinte.empty();
+    issue = nonDemande ? Issue::NonAuthentique : Transfere(adresse, exigences, ouvre, octets);
   }
+  platform::record(platform::download_event(adresse, cible, octets, nonDemande ? "refused" : Verdict(issue)));
   std::string fin = textesDefaut ? "Téléchargement terminé" : std::string(apres);
   if (issue == Issue::SansConnexion && textesDefaut) fin = "Pas de connexion Internet";
   if (const std::string_view echec = TexteDeLIssue(issue); !echec.empty()) fin = echec;
@@ -256,7 +281,7 @@ Issue TelechargeIssue(forms::Form& fenetre, std::string_view adresse, std::strin
         [&] { return fichier->keep() ? Issue::Remplace : EcritureRefusee(); },
         platform::WinPath(local).name()};
   };
-  return TelechargeAvecTextes(fenetre, adresse, local, pendant, apres, exigences, ouvre);
+  return TelechargeAvecTextes(fenetre, adresse, local, local, pendant, apres, exigences, ouvre);
 }
 
 bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view local, std::string_view pendant,
@@ -275,7 +300,7 @@ std::optional<std::string> TelechargeTexte(forms::Form& fenetre, std::string_vie
                        },
                        [] { return Issue::Remplace; }, nom};
   };
-  const Issue fin = TelechargeAvecTextes(fenetre, adresse, nom, pendant, apres, {{}, boites}, ouvre);
+  const Issue fin = TelechargeAvecTextes(fenetre, adresse, nom, {}, pendant, apres, {{}, boites}, ouvre);
   if (issue) *issue = fin;
   if (fin != Issue::Remplace) return std::nullopt;
   return contenu;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <platform/events.h>
 #include <platform/fs.h>
 #include <platform/process.h>
 
@@ -52,7 +53,8 @@ void MiseAJourImportVerifie(forms::Form& fenetre) {
   forms::DoEvents();
   fenetre.unload();
   // Whether the installer starts or not, the assistant ends: the hand-over is its last act.
-  (void)platform::start_process(CommandeRemplacement());
+  const bool lance = platform::start_process(CommandeRemplacement());
+  platform::record(platform::handover_event(CommandeRemplacement(), lance));
   forms::End();
 }
 

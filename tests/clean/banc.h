@@ -50,8 +50,8 @@ class RenduEssai : public RenduMuet {
     journal().titres.push_back(title);
     return {forms::vbOK, false};
   }
-  bool platform_event(const platform::Event&) override {
-    ++journal().bips;  // the only platform event these runs meet is the beep
+  bool platform_event(const platform::Event& e) override {
+    if (e.kind == platform::Event::Kind::Beep) ++journal().bips;
     return true;
   }
   void event_recorded(const nlohmann::json& e) override {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "banc.h"
+#include "transcript.h"
 
 namespace {
 
@@ -62,6 +63,10 @@ TEST_F(Suppression, EmptyingRemovesReadOnlyFilesAndEmptySubfoldersAndCounts) {
   EXPECT_EQ(f().Etat.TotalOctets, 1234);
   EXPECT_EQ(f()["eTaille1"].caption(), "1'234 octets");
   EXPECT_EQ(f()["eTotal1"].caption(), "6 fichiers");
+  // Without the bin option the folder went for good, and the journal says so.
+  EXPECT_EQ(transcript_events(root_ / "journal.log"),
+            (std::vector<nlohmann::json>{
+                {{"event", "delete"}, {"folder", "C:\\T"}, {"count", 1}, {"bytes", 1234}, {"to", "permanent"}}}));
 }
 
 struct Choix {
@@ -148,6 +153,34 @@ TEST_F(Suppression, ReadOnlyFileFailsInPermanentModeOnly) {
   }
 }
 
+// journal.log tells what went, folder by folder, with its bytes and where it went; a file
+// that stayed counts for nothing.
+TEST_F(Suppression, TheJournalTellsWhatWentFromEachFolder) {
+  for (bool corbeille : {true, false}) {
+    SCOPED_TRACE(corbeille ? "to the bin" : "for good");
+    journal() = banc::Journal();
+    banc::fs::remove(root_ / "journal.log");
+    Fichier("a.tmp", 10);
+    Fichier("d/b.chk", 20);
+    Fichier("d/c.tmp", 30);
+    Fichier("d/lu.tmp", 40);
+    LectureSeule("C:\\d\\lu.tmp");  // stays in permanent mode only
+    Revue({"C:\\d\\b.chk", "C:\\a.tmp", "C:\\d\\lu.tmp", "C:\\d\\c.tmp"});
+    f().OptionCorbeille = corbeille;
+    (void)Lance([&] { f().bEffacer_Click(); });
+    const char* vers = corbeille ? "bin" : "permanent";
+    const int64_t dansD = corbeille ? 3 : 2;
+    EXPECT_EQ(transcript_events(root_ / "journal.log"),
+              (std::vector<nlohmann::json>{
+                  {{"event", "delete"}, {"folder", "C:\\d"}, {"count", dansD}, {"bytes", corbeille ? 90 : 50}, {"to", vers}},
+                  {{"event", "delete"}, {"folder", "C:"}, {"count", 1}, {"bytes", 10}, {"to", vers}}}));
+    if (!corbeille) {
+      ASSERT_TRUE(platform::set_attributes("C:\\d\\lu.tmp", platform::kAttrNormal));
+      ASSERT_TRUE(platform::delete_file("C:\\d\\lu.tmp"));
+    }
+  }
+}
+
 TEST_F(Suppression, AFailureInAutomaticModeEndsWithoutTheExitSteps) {
   Fichier("lu.tmp");
   LectureSeule("C:\\lu.tmp");
@@ -225,6 +258,10 @@ TEST_F(Suppression, SimpleModeEmptiesTheSpecialFoldersAndEnds) {
   EXPECT_TRUE(f()["eTotal1"].visible());
   EXPECT_TRUE(f()["eExec1"].visible());
   EXPECT_EQ(f()["lDel"].list_count(), 0);
+  // One line for the emptied folder.
+  EXPECT_EQ(transcript_events(root_ / "journal.log"),
+            (std::vector<nlohmann::json>{
+                {{"event", "delete"}, {"folder", "C:\\WINDOWS\\Temp"}, {"count", 2}, {"bytes", 500}, {"to", "bin"}}}));
 }
 
 }  // namespace

@@ -164,7 +164,45 @@ TEST_F(ProcessTest, PagesAndWallpaperAreRecorded) {
   EXPECT_EQ(events_[0].kind, Event::Kind::Open);
   EXPECT_EQ(events_[1].kind, Event::Kind::Wallpaper);
   EXPECT_EQ(journal(), (std::vector<std::string>{"{\"event\":\"open\",\"url\":\"http://www.quelvo.ch/aide.htm?a=\\\"1\\\"\"}",
-                                                 "{\"event\":\"wallpaper\",\"path\":\"C:\\\\WINDOWS\\\\noël.bmp\"}"}));
+                                                 "{\"event\":\"wallpaper\",\"picture\":\"C:\\\\WINDOWS\\\\noël.bmp\"}"}));
+}
+
+// What the programs tell of their work reaches the observer and the journal with the same
+// fields; pauses and beeps stay out of the journal.
+TEST_F(ProcessTest, TheProgramsEventsGoToTheJournalWithTheirFields) {
+  struct Case {
+    Event event;
+    const char* line;
+  };
+  const Case cases[] = {
+      {download_event("ftp://h/clean.exe", "c:\\tavelo\\import\\clean.exe", 12345, "ok"),
+       R"({"event":"download","url":"ftp://h/clean.exe","target":"c:\\tavelo\\import\\clean.exe","bytes":12345,"verdict":"ok"})"},
+      {download_event("http://h/tavelo.ini", "", 0, "not genuine"),
+       R"({"event":"download","url":"http://h/tavelo.ini","target":"","bytes":0,"verdict":"not genuine"})"},
+      {install_event("incomplete", "administrator needed"),
+       R"({"event":"install","result":"incomplete","cause":"administrator needed"})"},
+      {update_event("up to date"), R"({"event":"update","result":"up to date"})"},
+      {handover_event("c:\\tavelo\\Revampo.exe \"a\" \"b\"", false),
+       R"({"event":"handover","command":"c:\\tavelo\\Revampo.exe \"a\" \"b\"","started":false})"},
+      {replace_event("N:\\a.exe", "C:\\a.exe", "in use"),
+       R"({"event":"replace","source":"N:\\a.exe","target":"C:\\a.exe","result":"in use"})"},
+      {delete_event("C:\\FOUND.000", 2, 4096, true),
+       R"({"event":"delete","folder":"C:\\FOUND.000","count":2,"bytes":4096,"to":"bin"})"},
+      {delete_event("C:\\Temp", 1, 0, false),
+       R"({"event":"delete","folder":"C:\\Temp","count":1,"bytes":0,"to":"permanent"})"},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    record(c.event);
+    expected.push_back(c.line);
+  }
+  record(Event{Event::Kind::Sleep, {}, false, 2000});
+  record(Event{Event::Kind::Beep, {}, false, 0});
+  EXPECT_EQ(journal(), expected);
+  ASSERT_EQ(events_.size(), std::size(cases) + 2);
+  EXPECT_EQ(events_[0].kind, Event::Kind::Download);
+  EXPECT_EQ(event_name(events_[6].kind), "delete");
+  EXPECT_EQ(events_.back().kind, Event::Kind::Beep);
 }
 
 // With QUELVO_OPEN=xdg-open the page goes to the desktop's opener, found on the PATH.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <set>
@@ -66,14 +67,15 @@ TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
   bool old_end_dropped = false;
   for (const auto& e : transcript()) {
     const std::string k = e["event"];
-    if (k == "dump" || k == "msgbox" || (k == "start" && e["command"] == hand_over)) continue;
+    // The old program's hand-over (its start and its own line) are the old program's.
+    if (k == "dump" || k == "msgbox" || k == "handover" || (k == "start" && e["command"] == hand_over)) continue;
     if (k == "end" && !old_end_dropped) {
       old_end_dropped = true;  // the two ends look alike: either order leaves revampo's last
       continue;
     }
     seq += (seq.empty() ? "" : " ") + k;
   }
-  EXPECT_EQ(seq, "show beep sleep beep start end") << sequence();
+  EXPECT_EQ(seq, "show beep sleep beep replace start end") << sequence();
   for (const auto& e : events("msgbox"))
     EXPECT_EQ(e["text"].get<std::string>().rfind("sonde 1.0.1", 0), std::string::npos) << "the old one went on";
 
@@ -81,8 +83,22 @@ TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
   // race, so the lines are compared as a set.
   std::multiset<std::string> journal;
   std::istringstream in(read_host(root_ / "journal.log"));
-  for (std::string line; std::getline(in, line);) journal.insert(json::parse(line)["command"]);
+  std::vector<json> remise;  // the hand-over to the installer and what became of the replacement
+  for (std::string line; std::getline(in, line);) {
+    const json e = json::parse(line);
+    if (e["event"] == "start")
+      journal.insert(e["command"]);
+    else
+      remise.push_back(e);
+  }
   EXPECT_EQ(journal, (std::multiset<std::string>{"\"C:\\app\\sonde.exe\" /AUTO", hand_over, restart}));
+  // Two processes write these: the installer may be done before the old program has said it handed over.
+  std::sort(remise.begin(), remise.end(), [](const json& a, const json& b) { return a["event"] < b["event"]; });
+  EXPECT_EQ(remise, (std::vector<json>{{{"event", "handover"}, {"command", hand_over}, {"started", true}},
+                                       {{"event", "replace"},
+                                        {"source", "N:\\maj\\sonde.exe"},
+                                        {"target", "C:\\app\\sonde.exe"},
+                                        {"result", "replaced"}}}));
 
   EXPECT_EQ(read("C:\\app\\sonde.exe"), read("N:\\maj\\sonde.exe"));
   EXPECT_EQ(platform::get_write_time("C:\\app\\sonde.exe"), kT0 + kHour);

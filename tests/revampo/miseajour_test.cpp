@@ -73,7 +73,9 @@ TEST_F(MiseAJour, NewerCopyHandsOverToTheInstaller) {
   store("N:\\maj");
   check();
   EXPECT_EQ(starts(), std::vector<std::string>{"C:\\app\\Revampo.exe \"N:\\maj\\prog.exe\" \"C:\\app\\prog.exe\""});
-  EXPECT_EQ(sequence(), "start end");
+  EXPECT_EQ(sequence(), "start handover end");
+  EXPECT_EQ(events("handover").at(0)["command"], starts().at(0));
+  EXPECT_EQ(events("handover").at(0)["started"], true);
   // The backslash is added for the check only.
   EXPECT_EQ(stored().texte(), "N:\\maj");
 }
@@ -227,6 +229,11 @@ TEST_F(MiseAJour, MissingInstallerBesideTheProgram) {
             "(Revampo.exe) !\r\n\r\n");
   EXPECT_EQ(boxes[1]["buttons"], "YesNo");
   EXPECT_TRUE(went_on());
+  // The transcript and the journal tell of a hand-over that could not start.
+  const auto remises = events("handover");
+  ASSERT_EQ(remises.size(), 1u);
+  EXPECT_EQ(remises[0]["started"], false);
+  EXPECT_EQ(transcript_events(root_ / "journal.log", "handover").back(), remises[0]);
 
   // Answering No there ends the program.
   script("answer No\nanswer OK\nanswer No\n");

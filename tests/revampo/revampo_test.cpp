@@ -136,6 +136,7 @@ TEST_F(Revampo, NothingToReplaceOnlyRestarts) {
     const char* name;
     std::string command;
     std::string started;
+    const char* result;  // what the journal says became of the replacement
   };
   old_and_new();
   write("C:\\app\\same", "x");
@@ -145,15 +146,19 @@ TEST_F(Revampo, NothingToReplaceOnlyRestarts) {
   stamp("C:\\app\\equal.exe", kT0);
   stamp("C:\\import\\equal.exe", kT0);
   const Case cases[] = {
-      {"same text, .EXE appended", "\"C:\\app\\same\" \"C:\\app\\same\" /AUTO", "\"C:\\app\\same.EXE\" /AUTO"},
-      {"source missing", "\"C:\\import\\none.exe\" \"C:\\app\\prog.exe\"", "\"C:\\app\\prog.exe\" "},
-      {"source older", "\"C:\\app\\prog.exe\" \"C:\\import\\prog.exe\"", "\"C:\\import\\prog.exe\" "},
-      {"equal time stamps", "\"C:\\import\\equal.exe\" \"C:\\app\\equal.exe\" /x", "\"C:\\app\\equal.exe\" /x"},
+      {"same text, .EXE appended", "\"C:\\app\\same\" \"C:\\app\\same\" /AUTO", "\"C:\\app\\same.EXE\" /AUTO",
+       "same file"},
+      {"source missing", "\"C:\\import\\none.exe\" \"C:\\app\\prog.exe\"", "\"C:\\app\\prog.exe\" ", "no source"},
+      {"source older", "\"C:\\app\\prog.exe\" \"C:\\import\\prog.exe\"", "\"C:\\import\\prog.exe\" ",
+       "not newer"},
+      {"equal time stamps", "\"C:\\import\\equal.exe\" \"C:\\app\\equal.exe\" /x", "\"C:\\app\\equal.exe\" /x",
+       "not newer"},
   };
   for (const auto& c : cases) {
     revampo(c.command);
     EXPECT_EQ(starts(), std::vector<std::string>{c.started}) << c.name;
-    EXPECT_EQ(sequence(), "start end") << c.name;
+    EXPECT_EQ(sequence(), "replace start end") << c.name;
+    EXPECT_EQ(events("replace").at(0)["result"], c.result) << c.name;
   }
   EXPECT_EQ(read("C:\\app\\prog.exe"), "old version");
   EXPECT_EQ(read("C:\\app\\equal.exe"), "equal dest");
@@ -166,7 +171,12 @@ TEST_F(Revampo, ReplacesAndRestartsWithTheFurtherArguments) {
   EXPECT_EQ(read("C:\\app\\prog.exe"), "new version, longer");
   EXPECT_EQ(platform::get_write_time("C:\\app\\prog.exe"), kT0 + kHour);
   EXPECT_FALSE(exists("C:\\app\\prog.exe.new"));
-  EXPECT_EQ(sequence(), "show beep sleep beep start end");
+  EXPECT_EQ(sequence(), "show beep sleep beep replace start end");
+  EXPECT_EQ(events("replace").at(0),
+            (nlohmann::json{{"event", "replace"},
+                            {"source", "C:\\import\\prog.exe"},
+                            {"target", "C:\\app\\prog.exe"},
+                            {"result", "replaced"}}));
   EXPECT_EQ(events("sleep").at(0)["ms"], 2000);
   EXPECT_EQ(starts(), std::vector<std::string>{"\"C:\\app\\prog.exe\" /AUTO"});
   const auto dumps = events("dump");
@@ -195,7 +205,7 @@ TEST_F(Revampo, MissingDestinationIsCreated) {
   revampo("\"C:\\import\\new\" \"C:\\app\\new\"");
   EXPECT_EQ(read("C:\\app\\new.EXE"), "brand new");
   EXPECT_EQ(starts(), std::vector<std::string>{"\"C:\\app\\new.EXE\" "});
-  EXPECT_EQ(sequence(), "show beep sleep beep start end");
+  EXPECT_EQ(sequence(), "show beep sleep beep replace start end");
 }
 
 TEST_F(Revampo, FolderWithADotKeepsThePathAsGiven) {
@@ -214,7 +224,8 @@ TEST_F(Revampo, FailedCopyKeepsTheOldProgram) {
   fs::create_directory_symlink(host("C:\\real"), host("C:\\app"));
   revampo("\"C:\\import\\prog.exe\" \"C:\\app\\prog.exe\"");
   EXPECT_EQ(read("C:\\real\\prog.exe"), "old version");
-  EXPECT_EQ(sequence(), "show beep sleep msgbox start end");
+  EXPECT_EQ(sequence(), "show beep sleep msgbox replace start end");
+  EXPECT_EQ(events("replace").at(0)["result"], "failed");
   const auto box = events("msgbox").at(0);
   EXPECT_EQ(box["text"], "Accès refusé.\r\nCopy C:\\import\\prog.exe, C:\\app\\prog.exe");
   EXPECT_EQ(box["icon"], "warning");
@@ -239,7 +250,7 @@ TEST_F(Revampo, TheStageNeverTakesAnExistingName) {
   revampo("\"C:\\t\\app.exe.new\" \"C:\\t\\app.exe\"");
   EXPECT_EQ(read("C:\\t\\app.exe"), "the new version");
   EXPECT_EQ(read("C:\\t\\app.exe.new"), "the new version");
-  EXPECT_EQ(sequence(), "show beep sleep beep start end");
+  EXPECT_EQ(sequence(), "show beep sleep beep replace start end");
   for (const char* folder : {"C:\\app", "C:\\t"})
     for (auto& e : fs::directory_iterator(host(folder)))
       EXPECT_NE(e.path().filename().string().rfind(".~", 0), 0u) << e.path();
@@ -254,7 +265,8 @@ TEST_F(Revampo, DestinationThatNeverFreesIsGivenUp) {
   EXPECT_GE(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(300));
   EXPECT_EQ(read("C:\\app\\prog.exe"), "old version");
   for (auto& e : fs::directory_iterator(host("C:\\app"))) EXPECT_EQ(e.path().filename(), "prog.exe");
-  EXPECT_EQ(sequence(), "show msgbox start end");
+  EXPECT_EQ(sequence(), "show msgbox replace start end");
+  EXPECT_EQ(events("replace").at(0)["result"], "in use");
   EXPECT_EQ(messages(), std::vector<std::string>{
                             "Le programme \"C:\\app\\prog.exe\" n'a pas pu être mis à jour car il est toujours en "
                             "cours d'utilisation.\r\n\r\nL'ancienne version va être relancée."});
@@ -263,7 +275,7 @@ TEST_F(Revampo, DestinationThatNeverFreesIsGivenUp) {
 
 TEST_F(Revampo, DestinationThatCannotStartIsReported) {
   revampo("\"C:\\app\\gone\" \"C:\\app\\gone\"");
-  EXPECT_EQ(sequence(), "msgbox end");
+  EXPECT_EQ(sequence(), "replace msgbox end");
   EXPECT_EQ(messages(), std::vector<std::string>{
                             "Je ne peux pas lancer le programme \"C:\\app\\gone.EXE\" !\r\n\r\n(Le fichier spécifié "
                             "est introuvable.)"});
@@ -327,7 +339,8 @@ TEST_F(Revampo, DeskCopiesThePictureAndSetsTheWallpaper) {
   EXPECT_EQ(RegistreLit(platform::RegRoot::CurrentUser, "Control Panel\\desktop", "Wallpaper").texte(),
             "C:\\WINDOWS\\noel.bmp");
   EXPECT_TRUE(events("msgbox").empty());
-  EXPECT_NE(read_host(root_ / "journal.log").find("noel.bmp"), std::string::npos);
+  // The journal names the picture as the transcript does.
+  EXPECT_EQ(transcript_events(root_ / "journal.log"), w);
 
   // A picture of that name already in the Windows folder is used as it is.
   write("C:\\Images\\Noel.BMP", "another picture");

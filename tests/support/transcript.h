@@ -22,3 +22,16 @@ inline std::vector<nlohmann::json> transcript_events(const std::filesystem::path
   }
   return out;
 }
+
+// The transcript's events that journal.log records as well (what happened, not what the
+// window showed): a run's journal holds exactly these, field for field.
+inline std::vector<nlohmann::json> journaled_events(const std::vector<nlohmann::json>& events) {
+  std::vector<nlohmann::json> out;
+  for (const nlohmann::json& e : events) {
+    const std::string kind = e.value("event", "");
+    if (kind != "show" && kind != "unload" && kind != "msgbox" && kind != "inputbox" && kind != "dump" &&
+        kind != "end" && kind != "sleep" && kind != "beep")
+      out.push_back(e);
+  }
+  return out;
+}

@@ -1,5 +1,6 @@
 // Module 6, end to end: the installed assistant against a release tree on a loopback FTP
 // server, with a record equal to its own version, newer, or newer with a forged program.
+#include <algorithm>
 #include <fstream>
 
 #include "depot.h"
@@ -39,6 +40,8 @@ TEST_F(Assistant, TheSameVersionOnTheServerSaysSoAndFetchesNothingElse) {
   EXPECT_EQ(Ini("Dexec"), "1");
   EXPECT_FALSE(fs::exists(Tavelo("import/tavelo.exe")));
   EXPECT_TRUE(Evenements("start").empty());
+  EXPECT_EQ(transcript_events(root_ / "journal.log", "update"),
+            (std::vector<json>{{{"event", "update"}, {"result", "up to date"}}}));
 }
 
 TEST_F(Assistant, ANewerVersionIsFetchedAndHandedToTheUpdateInstaller) {
@@ -57,6 +60,23 @@ TEST_F(Assistant, ANewerVersionIsFetchedAndHandedToTheUpdateInstaller) {
   EXPECT_EQ(Ini("LastExec"), "OKmaj");
   EXPECT_EQ(Ini("Dexec"), "1");
   EXPECT_EQ(Evenements("end").size(), 1u);
+
+  // The journal tells it with the transcript's very fields: the download of the program with
+  // its bytes, the hand-over, the module's result.
+  const std::vector<json> journal = transcript_events(root_ / "journal.log");
+  EXPECT_EQ(journal, journaled_events(transcript_events(Transcript())));
+  const auto programme = std::find_if(journal.begin(), journal.end(), [](const json& e) {
+    return e["event"] == "download" && e["target"] == "c:\\tavelo\\import\\tavelo.exe";
+  });
+  ASSERT_NE(programme, journal.end()) << read(root_ / "journal.log");
+  EXPECT_EQ((*programme)["verdict"], "ok");
+  EXPECT_EQ((*programme)["bytes"], fs::file_size(depot_ / "download" / "tavelo.exe"));
+  EXPECT_NE((*programme)["url"].get<std::string>().find("/tavelo.exe"), std::string::npos);
+  const std::vector<json> fin(journal.end() - 3, journal.end());
+  EXPECT_EQ(fin, (std::vector<json>{
+                     {{"event", "start"}, {"command", starts[0]["command"]}, {"run", false}},
+                     {{"event", "handover"}, {"command", starts[0]["command"]}, {"started", true}},
+                     {{"event", "update"}, {"result", "handed over"}}}));
 }
 
 TEST_F(Assistant, ANewerRecordWithAForgedProgramHandsNothingOver) {
@@ -72,6 +92,17 @@ TEST_F(Assistant, ANewerRecordWithAForgedProgramHandsNothingOver) {
   EXPECT_EQ(Message(), "La nouvelle version de Tavelo n'a pas pu être téléchargée. Réessayez plus tard.");
   EXPECT_EQ(Ini("LastExec"), "OK");
   EXPECT_EQ(Ini("Dexec"), "unknown");
+
+  // The journal names the refused download and the module's result, and no hand-over.
+  const std::vector<json> journal = transcript_events(root_ / "journal.log");
+  EXPECT_EQ(journal, journaled_events(transcript_events(Transcript())));
+  std::vector<std::string> programmes;
+  for (const json& e : journal)
+    if (e["event"] == "download" && e["target"] == "c:\\tavelo\\import\\tavelo.exe")
+      programmes.push_back(e["verdict"].get<std::string>() + " " + std::to_string(e["bytes"].get<int64_t>()));
+  EXPECT_EQ(programmes, std::vector<std::string>{"not genuine " + std::to_string(vrai.size() + 1)});
+  EXPECT_TRUE(transcript_events(root_ / "journal.log", "handover").empty());
+  EXPECT_EQ(journal.back(), (json{{"event", "update"}, {"result", "not downloaded"}}));
 }
 
 // The whole chain as a user lives it: the next release fetched, handed to the real update
@@ -93,7 +124,8 @@ TEST_F(Assistant, TheNextReleaseTakesThePlaceOfTheRunningCopyAndSaysSo) {
   ASSERT_TRUE(Attend([&] { return !Tourne("tavelo"); })) << read(Transcript());
   std::vector<std::string> journal;
   std::istringstream in(read(root_ / "journal.log"));
-  for (std::string ligne; std::getline(in, ligne);) journal.push_back(json::parse(ligne)["command"]);
+  for (std::string ligne; std::getline(in, ligne);)
+    if (const json e = json::parse(ligne); e["event"] == "start") journal.push_back(e["command"]);
   ASSERT_EQ(journal.size(), 2u) << read(root_ / "journal.log");
   // The old copy writes its start of the installer once the installer runs, so the
   // installer's start of the new copy may come first.

@@ -249,9 +249,12 @@ TEST_F(Demarrage, ANewerWaitingCopyIsHandedToTheUpdateInstaller) {
     const auto departs = Evenements("start");
     EXPECT_EQ(!departs.empty(), c.remise);
     EXPECT_EQ(FenetreMontree(), !c.remise);
+    const auto remises = Evenements("handover");
+    EXPECT_EQ(remises.size(), c.remise ? 1u : 0u);
     if (c.remise) {
       EXPECT_EQ(departs[0]["command"],
                 "c:\\tavelo\\Revampo.exe \"c:\\tavelo\\import\\tavelo.exe\" \"c:\\tavelo\\tavelo.exe\"");
+      EXPECT_EQ(remises.at(0), (json{{"event", "handover"}, {"command", departs[0]["command"]}, {"started", true}}));
       EXPECT_EQ(Ini("Compteur"), "3");  // the hand-over comes before the count is written
       EXPECT_EQ(Ini("Proposition"), "5");
     }

@@ -2,6 +2,7 @@
 // beside the cleaner) publishes its build there when the cleaner starts; the next start of the
 // cleaner on another PC hands over to the real update installer, which puts the new copy in
 // place and starts it.
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -81,12 +82,24 @@ TEST_F(Flotte, TheDevelopersBuildReachesTheOtherPcThroughTheSharedFolder) {
   // journal's lines are compared, not their order.
   std::multiset<std::string> journal;
   std::istringstream in(read(root_ / "journal.log"));
-  for (std::string ligne; std::getline(in, ligne);) journal.insert(json::parse(ligne)["command"]);
+  for (std::string ligne; std::getline(in, ligne);)
+    if (const json e = json::parse(ligne); e["event"] == "start") journal.insert(e["command"]);
   EXPECT_EQ(journal, (std::multiset<std::string>{
                          "c:\\tavelo\\clean.exe",
                          "C:\\tavelo\\Revampo.exe \"\\\\Serveur\\ClientsApps\\Tavelo\\import\\clean.exe\" "
                          "\"C:\\tavelo\\clean.exe\"",
                          "\"C:\\tavelo\\clean.exe\" "}));
+  // The journal says who handed over to whom and what became of the replacement.
+  std::vector<json> remise;
+  for (const json& e : transcript_events(root_ / "journal.log"))
+    if (e["event"] == "handover" || e["event"] == "replace") remise.push_back(e);
+  // Two processes write these: the installer may be done before the old program has said it handed over.
+  std::sort(remise.begin(), remise.end(), [](const json& a, const json& b) { return a["event"] < b["event"]; });
+  EXPECT_EQ(remise, (std::vector<json>{{{"event", "handover"}, {"command", journal[1]}, {"started", true}},
+                                       {{"event", "replace"},
+                                        {"source", "\\\\Serveur\\ClientsApps\\Tavelo\\import\\clean.exe"},
+                                        {"target", "C:\\tavelo\\clean.exe"},
+                                        {"result", "replaced"}}}));
   EXPECT_EQ(fs::last_write_time(installe), fs::last_write_time(publie));  // the published copy took its place
   EXPECT_TRUE(fs::exists(publie));  // the shared copy stays for the other PCs
 }

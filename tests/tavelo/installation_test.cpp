@@ -84,6 +84,17 @@ TEST_F(Installation, AnEmptyMachineGetsTheWholeSuiteAndTheNextAutomaticStartUses
   EXPECT_TRUE(fs::exists(drive_c() / kGroupe / "Débloquez TAVELO.url"));
   EXPECT_EQ(read(drive_c() / "WINDOWS" / "tavelo.lnk"), read(depot_ / "download" / "tavelo.url"));
 
+  // The journal, field for field the transcript's: every download came whole and genuine,
+  // then the installation ended complete.
+  const std::vector<json> journal = transcript_events(root_ / "journal.log");
+  EXPECT_EQ(journal, journaled_events(transcript_events(Transcript())));
+  std::vector<std::string> verdicts;
+  for (const json& e : transcript_events(root_ / "journal.log", "download")) verdicts.push_back(e["verdict"]);
+  // The start-up's background picture and installer record, then the installation's fifteen.
+  EXPECT_EQ(verdicts, std::vector<std::string>(17, "ok")) << read(root_ / "journal.log");
+  EXPECT_EQ(transcript_events(root_ / "journal.log", "install"),
+            (std::vector<json>{{{"event", "install"}, {"result", "complete"}, {"cause", ""}}}));
+
   // The next start at log-on, a week later, is the installed copy's own: it removes the
   // installer it was installed from and makes the weekly proposal.
   ASSERT_EQ(Lance("2024-03-13", "/AUTO", "dump\n"), 0);
@@ -166,6 +177,9 @@ TEST_F(Installation, ShortcutsRefusedToAUserThenCompletedByAnAdministrator) {
   EXPECT_EQ(read(Tavelo("tavelo.exe")), programme);
   EXPECT_EQ(fs::last_write_time(Tavelo("tavelo.exe")), date);
   EXPECT_FALSE(fs::exists(Tavelo("import/tavelo.ini")));  // nothing downloaded
+  EXPECT_EQ(transcript_events(root_ / "journal.log", "install"),
+            (std::vector<json>{{{"event", "install"}, {"result", "incomplete"}, {"cause", "administrator needed"}},
+                               {{"event", "install"}, {"result", "complete"}, {"cause", ""}}}));
 }
 
 // An installation that cannot get the suite stops at the first essential download with one

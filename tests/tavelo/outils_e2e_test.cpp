@@ -130,7 +130,8 @@ TEST_F(OutilsProgramme, ANewerCleanerIsHandedToTheUpdateInstallerWhichReplacesAn
                         {"\"c:\\tavelo\\clean.exe\" ", true}}));
   std::multiset<std::string> journal;
   std::istringstream in(read(root_ / "journal.log"));
-  for (std::string ligne; std::getline(in, ligne);) journal.insert(json::parse(ligne)["command"]);
+  for (std::string ligne; std::getline(in, ligne);)
+    if (const json e = json::parse(ligne); e["event"] == "start") journal.insert(e["command"]);
   EXPECT_EQ(journal, (std::multiset<std::string>{
                          "c:\\tavelo\\tavelo.exe /AUTO",
                          "c:\\tavelo\\Revampo.exe \"c:\\tavelo\\import\\clean.exe\" \"c:\\tavelo\\clean.exe\"",

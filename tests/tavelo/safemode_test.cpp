@@ -227,24 +227,37 @@ TEST_F(SansEchec, OnAnotherSystemDriveThatDrivesBootFileIsSavedEditedAndRestored
   EXPECT_EQ(read(Boot('C')), autre);
 }
 
-TEST_F(SansEchec, ASecondEditAddsNoSecondEntryAndKeepsTheFirstCopies) {
+TEST_F(SansEchec, EachEditAppendsOneMoreEntryAndKeepsTheFirstCopies) {
   BootEcrit(BootXP());
   Active();
   Active();
   EXPECT_TRUE(journal().messages.empty());
-  EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP));
+  EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP) + kLigneXP + "\r\n");
   EXPECT_EQ(Lu(C("tavelo/boot.tavelo")), BootXP());
   EXPECT_EQ(Lu(C("Boot.tavelo")), BootXP());
   EXPECT_EQ(Attributs(), kSHR);
+  Active();
+  EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP) + kLigneXP + "\r\n" + kLigneXP + "\r\n");
 
-  // An entry that is already there (written by hand, in another case) is not added either.
+  // An entry already there (written by hand, in another case) gets one more after it.
   SetUp();
   const std::string avecEntree = BootXP() + platform::ansi_bytes_upper(kLigneXP) + "\r\n";
   BootEcrit(avecEntree, platform::kAttrNormal);
   Active();
   EXPECT_TRUE(journal().messages.empty());
-  EXPECT_EQ(read(Boot()), BootXPPrepare(platform::ansi_bytes_upper(kLigneXP)));
+  EXPECT_EQ(read(Boot()), BootXPPrepare(platform::ansi_bytes_upper(kLigneXP)) + kLigneXP + "\r\n");
   EXPECT_EQ(Attributs(), kSHR);
+
+  // The drive's copy gone: the program folder's copy is the way back, never replaced by an
+  // edited file.
+  SetUp();
+  BootEcrit(BootXP());
+  Active();
+  fs::remove(C("Boot.tavelo"));
+  Active();
+  EXPECT_TRUE(journal().messages.empty());
+  EXPECT_EQ(Lu(C("tavelo/boot.tavelo")), BootXP());
+  EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP) + kLigneXP + "\r\n");
 }
 
 TEST_F(SansEchec, TheEntryGoesOnALineOfItsOwn) {
@@ -330,7 +343,38 @@ TEST_F(SansEchec, TheRestorePutsTheSavedFileBackHiddenAndSystemButWritable) {
   }
 }
 
-TEST_F(SansEchec, ARestoreWithoutTheMatchingCopyIsRefused) {
+TEST_F(SansEchec, TheRestoreTakesTheProgramFoldersCopyAlone) {
+  struct Cas {
+    const char* nom;
+    std::optional<std::string> voisine;  // C:\Boot.tavelo
+  };
+  const Cas cas[] = {
+      {"the drive's copy deleted", std::nullopt},
+      {"the drive's copy different", BootXP("\"Autre\"")},
+      {"the drive's copy empty", ""},
+  };
+  const std::string prepare = BootXPPrepare(kLigneXP);
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    SetUp();
+    BootEcrit(BootXP());
+    Active();
+    ASSERT_EQ(read(Boot()), prepare);
+    if (k.voisine)
+      write(C("Boot.tavelo"), *k.voisine);
+    else
+      fs::remove(C("Boot.tavelo"));
+    Restaure();
+    EXPECT_TRUE(journal().messages.empty());
+    EXPECT_EQ(read(Boot()), BootXP());
+    EXPECT_EQ(Attributs(), platform::kAttrSystem | platform::kAttrHidden);
+    EXPECT_EQ(tavelo::EtatLit("Backup"), "0");
+    EXPECT_EQ((*this)["message"].caption(), "Restauration du fichier boot.ini terminée");
+    TearDown();
+  }
+}
+
+TEST_F(SansEchec, ARestoreWithoutAUsableCopyInTheProgramFolderIsRefused) {
   struct Cas {
     const char* nom;
     std::optional<std::string> programme;  // c:\tavelo\boot.tavelo
@@ -338,11 +382,9 @@ TEST_F(SansEchec, ARestoreWithoutTheMatchingCopyIsRefused) {
   };
   const Cas cas[] = {
       {"no copy", std::nullopt, std::nullopt},
-      {"only the program folder's", BootXP(), std::nullopt},
       {"only the drive's", std::nullopt, BootXP()},
-      {"copies that differ", BootXP(), BootXP("\"Autre\"")},
-      {"a copy with no default system", "[boot loader]\r\n", "[boot loader]\r\n"},
-      {"an empty copy", "", ""},
+      {"a copy with no default system", "[boot loader]\r\n", BootXP()},
+      {"an empty copy", "", BootXP()},
   };
   const std::string prepare = BootXPPrepare(kLigneXP);
   for (const Cas& k : cas) {

@@ -29,6 +29,7 @@
 #include "rendu_muet.h"
 #include "serveurs.h"
 #include "signature.h"
+#include "transcript.h"
 #include "modules/versions.h"
 #include "transfer/httpftp.h"
 #include "transfer/miseajour.h"
@@ -846,3 +847,93 @@ TEST(ConnexionPresente, SuitLaMachine) {
 }
 
 }  // namespace
+
+// ---- the journal: what became of each download ----
+
+// Each download leaves one line in the machine's journal: the address, the file it replaces
+// (none for a record read into memory), the bytes of the file that came, and the verdict.
+TEST_F(ProgrammeEtFiche, LeJournalDitCeQueDevientChaqueTelechargement) {
+  const std::string programme = Octets(5000, 3);
+  Publie("clean.exe", programme);
+  Publie("faux.exe", programme, false);
+  Publie("clean.ini", "[CLEAN]\r\nversion=5\r\n");
+  const std::string cible = "C:\\tavelo\\import\\clean.exe";
+  struct Cas {
+    const char* nom;
+    std::function<void()> fait;
+    std::string adresse, cible;
+    int64_t octets;  // -1: fewer than the file has
+    std::string verdict;
+  };
+  const std::vector<Cas> cas = {
+      {"genuine", [&] { Telecharge(Adresse("ftp", "/clean.exe"), cible, {}, {}, Sha256(programme)); },
+       Adresse("ftp", "/clean.exe"), cible, 5000, "ok"},
+      {"a program without its sha256", [&] { Telecharge(Adresse("ftp", "/clean.exe"), cible); },
+       Adresse("ftp", "/clean.exe"), cible, 0, "refused"},
+      {"unsigned", [&] { Telecharge(Adresse("ftp", "/faux.exe"), cible, {}, {}, Sha256(programme)); },
+       Adresse("ftp", "/faux.exe"), cible, 5000, "not genuine"},
+      {"cut short", [&] { Telecharge(Adresse("http", "/coupe/clean.exe"), cible, {}, {}, Sha256(programme)); },
+       Adresse("http", "/coupe/clean.exe"), cible, -1, "cut"},
+      {"not on the server", [&] { Telecharge(Adresse("ftp", "/absent.exe"), cible, {}, {}, Sha256(programme)); },
+       Adresse("ftp", "/absent.exe"), cible, 0, "unreachable"},
+      {"a record, read into memory",
+       [&] { forms::Run(0, nullptr, [&] { (void)tavelo::TelechargeTexte(*fenetre_, Adresse("ftp", "/clean.ini")); }); },
+       Adresse("ftp", "/clean.ini"), "", 20, "ok"},
+      {"no connection",
+       [&] {
+         Machine(false);
+         Telecharge(Adresse("ftp", "/clean.exe"), cible, {}, {}, Sha256(programme));
+       },
+       Adresse("ftp", "/clean.exe"), cible, 0, "no connection"},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    k.fait();
+    const std::vector<nlohmann::json> lignes = transcript_events(root_ / "journal.log", "download");
+    ASSERT_FALSE(lignes.empty());
+    const nlohmann::json& e = lignes.back();
+    EXPECT_EQ(e["url"], k.adresse);
+    EXPECT_EQ(e["target"], k.cible);
+    if (k.octets >= 0)
+      EXPECT_EQ(e["bytes"], k.octets);
+    else
+      EXPECT_LT(e["bytes"].get<int64_t>(), static_cast<int64_t>(programme.size()));
+    EXPECT_EQ(e["verdict"], k.verdict);
+    EXPECT_EQ(e.size(), 5u) << e.dump();
+  }
+  EXPECT_EQ(transcript_events(root_ / "journal.log", "download").size(), cas.size());
+}
+
+// A program its record refuses is not fetched, and the journal says why.
+TEST_F(ProgrammeEtFiche, LeJournalDitPourquoiUnProgrammeNEstPasDemande) {
+  ServeurDeTelechargement("ftp");
+  const std::string programme = Octets(3000, 5);
+  Publie("tavelo.exe", programme);
+  const int16_t courante = tavelo::VersionJointe();
+  struct Cas {
+    const char* nom;
+    std::string fiche;
+    const char* verdict;
+  };
+  const Cas cas[] = {
+      {"older than the running one",
+       Fiche("[TAVELO]\r\nversion=" + std::to_string(courante - 1) + "\r\nsha256={SHA}\r\n", programme),
+       "older version"},
+      {"no sha256", "[TAVELO]\r\nversion=" + std::to_string(courante + 1) + "\r\n", "refused"},
+      {"no version", Fiche("[TAVELO]\r\nsha256={SHA}\r\n", programme), "refused"},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    Publie("tavelo.ini", k.fiche);
+    forms::Run(0, nullptr, [&] { (void)tavelo::OutilTelecharge(*fenetre_, "tavelo", "tavelo"); });
+    const std::vector<nlohmann::json> lignes = transcript_events(root_ / "journal.log", "download");
+    ASSERT_GE(lignes.size(), 2u);
+    EXPECT_EQ(lignes[lignes.size() - 2]["verdict"], "ok");  // the record came
+    const nlohmann::json& e = lignes.back();
+    EXPECT_EQ(e["url"], Adresse("ftp", "/tavelo.exe"));
+    EXPECT_EQ(e["target"], "c:\\tavelo\\import\\tavelo.exe");
+    EXPECT_EQ(e["bytes"], 0);
+    EXPECT_EQ(e["verdict"], k.verdict);
+    EXPECT_FALSE(fs::exists(Import("tavelo.exe")));
+  }
+}
