@@ -148,7 +148,7 @@ Issue Transfere(std::string_view adresse, const Exigences& exigences,
     forms::MsgBox("Cette version de Tavelo est une version de test : elle ne télécharge que depuis cet ordinateur. "
                   "L'adresse « " + std::string(adresse) + " » est refusée.",
                   forms::vbOKOnly | forms::vbExclamation, TitreErreur());
-    return Resultat::Echec;
+    return Issue::Injoignable;
   }
   std::unique_ptr<platform::Transfer> transfert = session.open(adresse);
   if (!transfert) {
