@@ -19,6 +19,9 @@ xvfb_start 191 240 || fail "no display for Xvfb"
 export QUELVO_UI=fltk QUELVO_MACHINE=$work/machine QUELVO_TRANSCRIPT=$work/transcript
 export QUELVO_LAYOUT_CHECK=$work/layout
 mkdir -p "$work/machine/drives/c/tavelo" "$work/machine/drives/c/WINDOWS"
+# Spybot on drive C, for its start page.
+spybot="$work/machine/drives/c/Program Files/Spybot - Search & Destroy"
+mkdir -p "$spybot" && : >"$spybot/SpybotSD.exe"
 printf '[system]\r\nwindows=C:\\WINDOWS\r\nsystem=C:\\WINDOWS\\system32\r\nsystemdrive=C:\r\ndpi=96\r\nconnected=0\r\n[drives]\r\nC=3\r\n' \
   >"$work/machine/machine.ini"
 # Statistics worth reading: plurals and singulars side by side.
@@ -30,6 +33,7 @@ printf '[TAVELO]\r\nCompteur=57\r\nCask=12\r\nAask=1\r\nAexec=1\r\nSask=3\r\nNas
 # One run of the program walks through every screen; each is shot once its title names it.
 screens="intro groupe-Command2 groupe-Command4 groupe-Command6 groupe-Command19 groupe-Command20
   page-1 page-2 page-3 page-4 page-5 page-6 page-7 page-8 page-9 page-10 page-11 page-12 page-20 page-noel
+  suite-1 suite-5
   Command13 Command14 Command18 installation-1 installation-2 installation-3 installation-4 installation-fin"
 title="Tavelo - Utilitaire d'aide à l'entretien du pc"
 "$prog" "$work" >"$work/out.log" 2>&1 &

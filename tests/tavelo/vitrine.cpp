@@ -1,6 +1,6 @@
 // Shows the assistant's window in a real window and walks it through every screen, for the
 // screenshots: the installation page, each group menu, each page a module code names (as the
-// start-up shows it), the statistics, help and configuration pages, and the panel Install in
+// start-up shows it), the follow-up pages a module leaves without a connection, the statistics, help and configuration pages, and the panel Install in
 // each stage of the installation and at its end.
 // Usage: tavelo_vitrine FOLDER. Once a screen is drawn the window's title ends with " | " and
 // its name; the walk moves on to the next screen when the file FOLDER/suivant appears (it is
@@ -92,6 +92,13 @@ int main(int argc, char** argv) {
     ecrans.push_back({std::string("groupe-") + groupe, [&f, groupe] { f[groupe].press(); }});
   for (const char* code : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "20", "noel"})
     ecrans.push_back({std::string("page-") + code, [&f, code] { PageMontre(f, code); }});
+  // Follow-up pages that need no connection: the offer of the missing cleaner, and the start
+  // page of the anti-spyware found on drive C (the test puts it on the machine).
+  for (const char* code : {"1", "5"})
+    ecrans.push_back({std::string("suite-") + code, [&f, code] {
+                        PageMontre(f, code);
+                        f["Faire"].press();
+                      }});
   // The pages of the menu's own buttons: help, configuration, statistics.
   for (const char* bouton : {"Command13", "Command14", "Command18"})
     ecrans.push_back({bouton, [&f, bouton] { f[bouton].press(); }});
@@ -124,6 +131,7 @@ int main(int argc, char** argv) {
     // layout check would count them as controls outside the window.
     for (const char* parque : {"Intro", "Install", "Param"}) f[parque].set_visible(false);
     f["message"].set_caption("");
+    f.ModeConnexion = int16_t{0};
     ecrans[0].montre();
     f["version"].set_caption("(tavelo v4.0.12) / " + f.CodeModule + " / XP");
     dessine = false;
