@@ -30,7 +30,7 @@ printf '[TAVELO]\r\nCompteur=57\r\nCask=12\r\nAask=1\r\nAexec=1\r\nSask=3\r\nNas
 "$(dirname "$prog")/reg" add 'HKLM\Software\Quelvo\Clean' /v Nettoyés /t REG_SZ /d 1234 /f >/dev/null 2>&1 ||
   fail "reg is missing beside the program"
 
-# One run of the program walks through every screen; each is shot once its title names it.
+# One run of the program walks through every screen; each is shot once the program names it.
 screens="intro groupe-Command2 groupe-Command4 groupe-Command6 groupe-Command19 groupe-Command20
   page-1 page-2 page-3 page-4 page-5 page-6 page-7 page-8 page-9 page-10 page-11 page-12 page-20 page-noel
   suite-1 suite-5
@@ -38,12 +38,18 @@ screens="intro groupe-Command2 groupe-Command4 groupe-Command6 groupe-Command19 
 title="Tavelo - Utilitaire d'aide à l'entretien du pc"
 "$prog" "$work" >"$work/out.log" 2>&1 &
 app_pid=$!
+id=$(wait_window "$title") || fail "the window did not appear: $(cat "$work/out.log")"
 for name in $screens fin; do
-  id=$(wait_window "$title | $name") || {
+  # The program writes the name of each screen once it is drawn, for 60 s at most.
+  for _ in $(seq 600); do
+    [ "$(cat "$work/montre" 2>/dev/null)" = "$name" ] && break
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ "$(cat "$work/montre" 2>/dev/null)" = "$name" ] || {
     kill -0 "$app_pid" 2>/dev/null && echo "the program still runs" || echo "the program ended"
-    for w in $(xdotool search --name . 2>/dev/null); do echo "window $w: $(xdotool getwindowname "$w")"; done
     cat "$work/out.log"
-    fail "the screen $name did not appear"
+    fail "the screen $name did not appear (last shown: $(cat "$work/montre" 2>/dev/null))"
   }
   [ "$name" = fin ] && break
   sleep 0.3

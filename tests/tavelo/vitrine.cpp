@@ -2,10 +2,12 @@
 // screenshots: the installation page, each group menu, each page a module code names (as the
 // start-up shows it), the follow-up pages a module leaves without a connection, the statistics, help and configuration pages, and the panel Install in
 // each stage of the installation and at its end.
-// Usage: tavelo_vitrine FOLDER. Once a screen is drawn the window's title ends with " | " and
-// its name; the walk moves on to the next screen when the file FOLDER/suivant appears (it is
-// removed). After the last screen the title ends with " | fin".
+// Usage: tavelo_vitrine FOLDER. Once a screen is drawn its name is written to the file
+// FOLDER/montre; the walk moves on to the next screen when the file FOLDER/suivant appears (it
+// is removed). After the last screen the name written is "fin". A file, not the window's
+// title, so that a Wine desktop, whose windows X does not see, can be followed too.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -16,8 +18,6 @@
 #include "shell/tavelo.h"
 
 namespace {
-
-const char* const kTitre = "Tavelo - Utilitaire d'aide à l'entretien du pc";
 
 struct Ecran {
   std::string nom;
@@ -83,7 +83,8 @@ void InstallationMontre(tavelo::FMain& f, int faites) {
 int main(int argc, char** argv) {
   platform::set_program_identity(std::filesystem::absolute(argv[0]), QUELVO_VERSION_MAJOR, QUELVO_VERSION_MINOR,
                                  QUELVO_VERSION_REVISION);
-  const std::filesystem::path suivant = std::filesystem::path(argc > 1 ? argv[1] : ".") / "suivant";
+  const std::filesystem::path dossier = argc > 1 ? argv[1] : ".";
+  const std::filesystem::path suivant = dossier / "suivant", montre = dossier / "montre";
   tavelo::FMain f;
 
   std::vector<Ecran> ecrans;
@@ -107,14 +108,18 @@ int main(int argc, char** argv) {
                       [&f, faites] { InstallationMontre(f, faites); }});
 
   size_t suivi = 0;     // the screen shown
-  bool dessine = false;  // its title says it is drawn
+  bool dessine = false;  // its name is written
   forms::Control& pas = f.add(forms::Kind::Timer, "Vitrine");
   pas.set_interval(100);
   pas.on_timer = [&] {
-    // The title follows one tick after the screen, once the window has drawn it.
+    // The name follows one tick after the screen, once the window has drawn it; written
+    // aside and renamed, so that it is never read half written.
     if (!dessine) {
-      f.set_caption(std::string(kTitre) + " | " + (suivi < ecrans.size() ? ecrans[suivi].nom : "fin"));
-      dessine = true;
+      const std::filesystem::path ecrit = dossier / "montre.new";
+      std::ofstream(ecrit) << (suivi < ecrans.size() ? ecrans[suivi].nom : "fin") << "\n";
+      std::error_code ec;
+      std::filesystem::rename(ecrit, montre, ec);
+      dessine = !ec;
       return;
     }
     std::error_code ec;
