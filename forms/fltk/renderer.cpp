@@ -434,6 +434,7 @@ class FltkRenderer final : public retained::Views<FltkRenderer, FormView, Contro
       case Kind::Timer:
         break;
     }
+    fit_caption(cv);
     w->redraw();
     if (w->box() == FL_NO_BOX) expose(cv, w->x(), w->y(), w->w(), w->h());
   }
@@ -446,6 +447,25 @@ class FltkRenderer final : public retained::Views<FltkRenderer, FormView, Contro
         return FL_ALIGN_CENTER;
       default:
         return FL_ALIGN_LEFT;
+    }
+  }
+
+  // The controls keep the size the form gives them; a caption that the font of another
+  // system wraps onto one line more than they hold is drawn a little smaller, down to three
+  // quarters of its size, so that it shows whole.
+  static void fit_caption(ControlView& cv) {
+    Fl_Widget& w = *cv.widget;
+    const Kind kind = cv.control->kind();
+    const bool captioned = kind == Kind::Label || kind == Kind::CommandButton || kind == Kind::CheckBox ||
+                           kind == Kind::OptionButton;
+    if (!captioned || !caption_wraps(cv) || !w.label() || !*w.label()) return;
+    const int smallest = (w.labelsize() * 3 + 3) / 4;
+    for (int size = w.labelsize(); size > smallest; --size) {
+      const Area room = caption_area(cv);
+      int need_w = room.w, need_h = 0;
+      w.measure_label(need_w, need_h);
+      if (need_w <= room.w && need_h <= room.h) return;
+      w.labelsize(size - 1);
     }
   }
 

@@ -301,7 +301,15 @@ int ToggleButton<Base>::handle(int event) {
 
 template <class Base>
 void ToggleButton<Base>::draw() {
-  draw_with_caption(*this, *view, [this] { Base::draw(); });
+  draw_with_caption(*this, *view, [this] {
+    // A disabled box keeps its own colour behind it, as on Windows; FLTK would draw it paler.
+    const Fl_Boxtype b = this->box();
+    if (this->active_r() || b != FL_FLAT_BOX) return Base::draw();
+    fl_rectf(this->x(), this->y(), this->w(), this->h(), this->color());
+    this->box(FL_NO_BOX);
+    Base::draw();
+    this->box(b);
+  });
 }
 
 template class ToggleButton<Fl_Check_Button>;

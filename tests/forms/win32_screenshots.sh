@@ -68,28 +68,6 @@ key() {
   xdotool key --clearmodifiers "$1"
 }
 
-# The layout the renderer measured: nothing clipped, nothing outside its container, and MS
-# Sans Serif and Tahoma drawn with their own faces.
-check_layout() {
-  local layout=$1 report=$2
-  [ -s "$layout" ] || fail "no layout was recorded in $layout"
-  cp "$layout" "$report"
-  echo "layout: $(grep -c '"check":"caption"' "$layout") captions and $(grep -c '"check":"place"' "$layout") places measured"
-  # A caption drawn with a stand-in face (Wine has no Verdana) is measured with other widths
-  # than the window was laid out for: said, not failed.
-  grep '"ok":false' "$layout" >"$work/overflow" || true
-  grep '"check":"caption"' "$work/overflow" | grep -vE '"face":"([^"]*)".*"font":"\1"' >"$work/substituted" || true
-  [ -s "$work/substituted" ] && { echo "overflowing in a stand-in face:"; cat "$work/substituted"; }
-  if grep -vxF -f "$work/substituted" "$work/overflow" >"$work/overflowing"; then
-    cat "$work/overflowing"
-    fail "captions or controls that overflow"
-  fi
-  local wrong
-  wrong=$(grep '"check":"caption"' "$layout" | grep -E '"face":"(MS Sans Serif|Tahoma)"' |
-    grep -vE '"face":"([^"]*)".*"font":"\1"' || true)
-  [ -z "$wrong" ] || { echo "$wrong"; fail "captions drawn without Windows' faces"; }
-}
-
 # The demonstration window sits at the desktop's top left corner; its client area begins
 # inside Wine's fixed single border and caption (3 and 19 pixels at 96 dpi).
 client_x=3
@@ -157,7 +135,7 @@ app_wait_end 10 || code=$?
 grep '"event":"msgbox"' "$work/transcript" | grep -q '"answer":"Yes"' || fail "no Yes answer recorded"
 grep '"event":"inputbox"' "$work/transcript" | grep -q '"answer":"Anonyme"' || fail "no input box answer recorded"
 grep -q '"event":"end"' "$work/transcript" || fail "no end recorded"
-check_layout "$work/layout" "$shots/demo-layout.txt"
+wine_layout_check "$work/layout" "$shots/demo-layout.txt"
 grep '"form":"Demo"' "$work/layout" | grep -q '"control":"Check1"' || fail "Check1 was never measured"
 wine_stop
 
@@ -201,7 +179,7 @@ for program in "$@"; do
   else
     sleep 1
     shoot "$name"
-    check_layout "$work/layout" "$shots/$name-layout.txt"
+    wine_layout_check "$work/layout" "$shots/$name-layout.txt"
   fi
   kill "$app_pid" 2>/dev/null
   wine_stop

@@ -52,3 +52,26 @@ wine_stop() {
 
 # A host path as a Windows program names it (Wine's drive Z: is the host's root).
 winpath() { echo "Z:${1//\//\\}"; }
+
+# The layout the Win32 renderer measured (QUELVO_LAYOUT_CHECK): nothing clipped, nothing
+# outside its container, and MS Sans Serif and Tahoma drawn with their own faces. Calls the
+# caller's `fail` otherwise.
+wine_layout_check() {
+  local layout=$1 report=$2
+  [ -s "$layout" ] || fail "no layout was recorded in $layout"
+  cp "$layout" "$report"
+  echo "layout: $(grep -c '"check":"caption"' "$layout") captions and $(grep -c '"check":"place"' "$layout") places measured"
+  # A caption drawn with a stand-in face (Wine has no Verdana) is measured with other widths
+  # than the window was laid out for: said, not failed.
+  grep '"ok":false' "$layout" >"$work/overflow" || true
+  grep '"check":"caption"' "$work/overflow" | grep -vE '"face":"([^"]*)".*"font":"\1"' >"$work/substituted" || true
+  [ -s "$work/substituted" ] && { echo "overflowing in a stand-in face:"; cat "$work/substituted"; }
+  if grep -vxF -f "$work/substituted" "$work/overflow" >"$work/overflowing"; then
+    cat "$work/overflowing"
+    fail "captions or controls that overflow"
+  fi
+  local wrong
+  wrong=$(grep '"check":"caption"' "$layout" | grep -E '"face":"(MS Sans Serif|Tahoma)"' |
+    grep -vE '"face":"([^"]*)".*"font":"\1"' || true)
+  [ -z "$wrong" ] || { echo "$wrong"; fail "captions drawn without Windows' faces"; }
+}
