@@ -84,18 +84,16 @@ TEST_F(Flotte, TheDevelopersBuildReachesTheOtherPcThroughTheSharedFolder) {
   std::istringstream in(read(root_ / "journal.log"));
   for (std::string ligne; std::getline(in, ligne);)
     if (const json e = json::parse(ligne); e["event"] == "start") journal.insert(e["command"]);
-  EXPECT_EQ(journal, (std::multiset<std::string>{
-                         "c:\\tavelo\\clean.exe",
-                         "C:\\tavelo\\Revampo.exe \"\\\\Serveur\\ClientsApps\\Tavelo\\import\\clean.exe\" "
-                         "\"C:\\tavelo\\clean.exe\"",
-                         "\"C:\\tavelo\\clean.exe\" "}));
+  const std::string remplacement =
+      "C:\\tavelo\\Revampo.exe \"\\\\Serveur\\ClientsApps\\Tavelo\\import\\clean.exe\" \"C:\\tavelo\\clean.exe\"";
+  EXPECT_EQ(journal, (std::multiset<std::string>{"c:\\tavelo\\clean.exe", remplacement, "\"C:\\tavelo\\clean.exe\" "}));
   // The journal says who handed over to whom and what became of the replacement.
   std::vector<json> remise;
   for (const json& e : transcript_events(root_ / "journal.log"))
     if (e["event"] == "handover" || e["event"] == "replace") remise.push_back(e);
   // Two processes write these: the installer may be done before the old program has said it handed over.
   std::sort(remise.begin(), remise.end(), [](const json& a, const json& b) { return a["event"] < b["event"]; });
-  EXPECT_EQ(remise, (std::vector<json>{{{"event", "handover"}, {"command", journal[1]}, {"started", true}},
+  EXPECT_EQ(remise, (std::vector<json>{{{"event", "handover"}, {"command", remplacement}, {"started", true}},
                                        {{"event", "replace"},
                                         {"source", "\\\\Serveur\\ClientsApps\\Tavelo\\import\\clean.exe"},
                                         {"target", "C:\\tavelo\\clean.exe"},
