@@ -37,6 +37,15 @@ std::string_view FicheRefus(const Fiche& fiche, std::string_view section, std::s
   return {};
 }
 
+// What the previous check left in temp.ini (where only a genuine record is ever written), as
+// the record of a check whose own fetch failed.
+std::optional<Fiche> FicheLaissee(std::string_view section) {
+  if (!FichierExiste(kFicheTemp)) return std::nullopt;
+  std::string contenu = "[" + std::string(section) + "]\r\nversion=" + IniLit(section, "version", kFicheTemp) + "\r\n";
+  if (const std::string sha = IniLit(section, "sha256", kFicheTemp); sha != "unknown") contenu += "sha256=" + sha + "\r\n";
+  return Fiche{contenu};
+}
+
 }  // namespace
 
 std::optional<int16_t> VersionLue(std::string_view texte) {
@@ -102,6 +111,9 @@ VersionsComparees VersionCompare(forms::Form& f, std::string_view section, std::
   versions.locale = localeAbsente;
   if (FichierExiste(ficheLocale)) versions.locale = VersionLue(IniLit(section, "version", ficheLocale));
   versions.fiche = FicheVerifie(f, ficheServeur);
+  // A fetch that failed compares with what the previous check left; a program is then held to
+  // that record all the same.
+  if (!versions.fiche) versions.fiche = FicheLaissee(section);
   if (versions.fiche) versions.serveur = versions.fiche->Version(section);
   return versions;
 }

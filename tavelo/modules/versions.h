@@ -67,12 +67,13 @@ struct VersionsComparees {
 
 // The server record `ficheServeur` (a path on the download server) fetched for a check, with
 // "Vérification de la version" / "Vérification terminée", and left in temp.ini. When it
-// cannot be fetched genuine, temp.ini keeps what the previous check left, and nothing is
-// decided on it.
+// cannot be fetched genuine, temp.ini keeps what the previous check left.
 std::optional<Fiche> FicheVerifie(forms::Form& f, std::string_view ficheServeur, Echec* echec = nullptr);
 
 // The version check: the local record's `version` in `section` (`localeAbsente` when the
-// record file does not exist), against the server record `ficheServeur` (FicheVerifie).
+// record file does not exist), against the server record `ficheServeur` (FicheVerifie), or,
+// when that fetch fails, against what the previous check left in temp.ini (only genuine
+// records are ever written there); `fiche` is then that record.
 VersionsComparees VersionCompare(forms::Form& f, std::string_view section, std::string_view ficheLocale,
                                  std::string_view ficheServeur, int16_t localeAbsente = 1);
 

@@ -142,9 +142,8 @@ TEST_F(OutilsProgramme, ANewerCleanerIsHandedToTheUpdateInstallerWhichReplacesAn
   const std::string nouveau = read(fs::path(QUELVO_BIN_DIR) / "clean");
   EXPECT_TRUE(read(installe) == nouveau) << read(installe).size() << " bytes";
   EXPECT_TRUE(read(drive_c() / "tavelo" / "Revampo.exe") == read(fs::path(QUELVO_BIN_DIR) / "revampo"));
-  EXPECT_EQ(read(drive_c() / "tavelo" / "import" / "clean.ini"), "[CLEAN]\r\nversion=6\r\n");
-  EXPECT_EQ(read(drive_c() / "tavelo" / "import" / "revampo.ini"), "[REVAMPO]\r\nversion=203\r\n");
-  EXPECT_EQ(read(drive_c() / "tavelo" / "import" / "tavelo.ini"), "[TAVELO]\r\nversion=4012\r\n");
+  for (const char* fiche : {"clean.ini", "revampo.ini", "tavelo.ini"})  // as served, each naming its program's sha256
+    EXPECT_EQ(read(drive_c() / "tavelo" / "import" / fiche), read(depot_.path() / fiche)) << fiche;
   EXPECT_TRUE(fs::exists(drive_c() / "tavelo" / "import" / "tavelo.exe"));
 
   EXPECT_EQ(Ini("LastExec"), "OK");

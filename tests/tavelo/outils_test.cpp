@@ -164,7 +164,7 @@ TEST_F(Outils, TheCleanersRecordsDecideBetweenTheUpdateAndTheInstalledCleaner) {
 
     EXPECT_TRUE(Execute("1"));
 
-    EXPECT_EQ(Lu("tavelo/import/temp.ini"), k.serveur);
+    EXPECT_EQ(Lu("tavelo/import/temp.ini"), read(depot_.path() / "clean.ini"));  // as served
     EXPECT_EQ(Lu("tavelo/clean.exe"), "clean installé");  // the update installer's business
     EXPECT_EQ(CompteurClean(), "1");
     EXPECT_EQ(tavelo::EtatLit("LastExec"), "OK");
@@ -176,9 +176,9 @@ TEST_F(Outils, TheCleanersRecordsDecideBetweenTheUpdateAndTheInstalledCleaner) {
       EXPECT_EQ(Lu("tavelo/import/clean.exe"), "nouveau clean");
       EXPECT_EQ(Lu("tavelo/import/clean.ini"), read(depot_.path() / "clean.ini"));  // as served, its sha256 included
       EXPECT_EQ(Lu("tavelo/import/tavelo.exe"), "nouveau tavelo");
-      EXPECT_EQ(Lu("tavelo/import/tavelo.ini"), Fiche("TAVELO", "4013"));
+      EXPECT_EQ(Lu("tavelo/import/tavelo.ini"), read(depot_.path() / "tavelo.ini"));
       EXPECT_EQ(Lu("tavelo/import/revampo.exe"), "nouveau revampo");
-      EXPECT_EQ(Lu("tavelo/import/revampo.ini"), Fiche("REVAMPO", "3"));
+      EXPECT_EQ(Lu("tavelo/import/revampo.ini"), read(depot_.path() / "revampo.ini"));
       EXPECT_EQ(Lu("tavelo/Revampo.exe"), "nouveau revampo");
       EXPECT_EQ(f()["message"].caption(), "Installation du programme");
       // The installer was replaced by a rename: nothing else is left beside it.
@@ -284,7 +284,7 @@ TEST_F(Outils, TheCleanersInstallationGoesThroughTheUpdateInstaller) {
     EXPECT_EQ(Execute("101"), k.demarre);
 
     EXPECT_EQ(Lu("tavelo/import/clean.exe"), "nouveau clean");
-    EXPECT_EQ(Lu("tavelo/import/clean.ini"), Fiche("CLEAN", "7"));
+    EXPECT_EQ(Lu("tavelo/import/clean.ini"), read(depot_.path() / "clean.ini"));
     EXPECT_EQ(Lu("tavelo/Revampo.exe"),
               k.revampoLocal ? "ancien revampo" : k.revampoServeur ? "nouveau revampo" : kAbsent);
     EXPECT_EQ(Lu("tavelo/import/revampo.exe"), !k.revampoLocal && k.revampoServeur ? "nouveau revampo" : kAbsent);
@@ -391,9 +391,9 @@ TEST_F(Outils, TheUpdateInstallerThereIsStaysWhenTheNewOneCannotReplaceIt) {
 
     EXPECT_EQ(Lu("tavelo/Revampo.exe"), "ancien revampo");
     EXPECT_EQ(Lu("tavelo/import/revampo.exe"), k.signe ? "nouveau revampo" : "revampo vérifié");
-    EXPECT_EQ(Lu("tavelo/import/revampo.ini"), k.signe ? Fiche("REVAMPO", "3") : Fiche("REVAMPO", "2"));
+    EXPECT_EQ(Lu("tavelo/import/revampo.ini"), k.signe ? read(depot_.path() / "revampo.ini") : Fiche("REVAMPO", "2"));
     EXPECT_EQ(Lu("tavelo/import/clean.exe"), "nouveau clean");
-    EXPECT_EQ(Lu("tavelo/import/clean.ini"), Fiche("CLEAN", "6"));
+    EXPECT_EQ(Lu("tavelo/import/clean.ini"), read(depot_.path() / "clean.ini"));
     EXPECT_EQ(journal().messages, k.signe ? Strings{} : Strings{"Le fichier téléchargé « revampo.exe" + kAuthentique});
     EXPECT_EQ(Suite(), Strings{kRevampoClean});
     // No copy is left beside it: the installer, the settings file and the update folder.
@@ -483,7 +483,10 @@ TEST_F(Outils, InstallersAreFetchedOrTakenFromTheUpdateFolderOrRefusedOnOldWindo
     Systeme(k.windows);
     for (const char* nom : {"aawsepersonal", "aawsepersonalse", "spybots"}) {
       Publie(std::string(nom) + ".exe", std::string("installateur ") + nom);
-      Publie(std::string(nom) + ".ini", Fiche("SERVEUR", nom));
+      // Each server record in its tool's section, with a version of its own to tell them apart.
+      const std::string nomServeur = nom;
+      Publie(nomServeur + ".ini", nomServeur == "spybots" ? Fiche("SPYBOTS", "7")
+                                  : Fiche("AAWSEPERSONAL", nomServeur == "aawsepersonal" ? "9" : "8"));
     }
     const std::string programme = std::string("tavelo/import/") + k.local + ".exe";
     const std::string fiche = std::string("tavelo/import/") + k.local + ".ini";
@@ -709,7 +712,7 @@ TEST_F(Outils, TheMarathonStartsEveryToolInTurnWithItsPauses) {
     EXPECT_EQ(Lu("tavelo/import/cwshredder.exe"),
               k.telecharge ? "nouveau cwshredder" : avait ? "ancien cwshredder" : kAbsent);
     if (k.telecharge) {
-      EXPECT_EQ(Lu("tavelo/import/cwshredder.ini"), k.serveur);
+      EXPECT_EQ(Lu("tavelo/import/cwshredder.ini"), read(depot_.path() / "cwshredder.ini"));
       EXPECT_EQ(f()["message"].caption(), "Installation du programme");
     }
     // No question, no LastExec, the proposal stays.

@@ -260,15 +260,14 @@ const Strings kTextes = {"Téléchargement tool 1 (131'072 octets)", "Téléchar
                          "Téléchargement Spybot update (1'633'344 octets)",
                          "Téléchargement Spybot update (293'336 octets)"};
 
-// The status line through a run of Command11 from the first file's text on: each text twice
-// (the record, then the program checked against it), emptied between downloads.
+// The status line through a run of Command11 from the first file's text on: each text (its
+// record's download and then its own show the same), emptied between files.
 Strings Pendant(const Strings& textes) {
   Strings s;
-  for (const auto& t : textes)
-    for (int fois = 0; fois < 2; ++fois) {
-      if (!s.empty()) s.push_back("");
-      s.push_back(t);
-    }
+  for (const auto& t : textes) {
+    if (!s.empty()) s.push_back("");
+    s.push_back(t);
+  }
   return s;
 }
 
@@ -338,13 +337,14 @@ TEST_F(Telechargement, AForgedUtilityIsSetAsideAndNeverRun) {
   for (const char* nom : {"tool1.exe", "tool2.exe", "tool4.exe", "tool5.exe", "spybotsd_advcheck.exe",
                           "spybotsd_includes.exe"})
     EXPECT_TRUE(read(ToolKit(nom)) == Contenu(nom)) << nom;
-  // Nothing but the fetched files stays in the folder: no temporary, no forged copy.
+  // Nothing but the fetched files and their records stays in the folder: no temporary, no
+  // forged copy, and no record of the utility that did not come.
   size_t fichiers = 0;
   for (const auto& e : fs::directory_iterator(C("tavelo/ToolKit"))) {
     ++fichiers;
     EXPECT_FALSE(e.path().filename().string().find("tool3") != std::string::npos) << e.path();
   }
-  EXPECT_EQ(fichiers, 7u);
+  EXPECT_EQ(fichiers, 13u);
   EXPECT_EQ(f()["message"].caption(), "Téléchargement terminé");
 
   // The sequence reaches the utility that did not come: it is named, not run, and waits.

@@ -381,7 +381,7 @@ TEST_F(Telechargement, UneVersionDeTestNeTelechargeQueDepuisCetOrdinateur) {
     vu().fenetre = fenetre_.get();
     write(Import("revampo.exe"), "ancienne");
 
-    EXPECT_FALSE(Telecharge(adresse, "C:\\tavelo\\import\\revampo.exe")) << adresse;
+    EXPECT_FALSE(Telecharge(adresse, "C:\\tavelo\\import\\revampo.exe", {}, {}, Sha256("nouvelle"))) << adresse;
 
     ASSERT_EQ(vu().boites.size(), 1u) << adresse;
     EXPECT_EQ(vu().boites[0].texte, "Cette version de Tavelo est une version de test : elle ne télécharge que depuis "
@@ -716,17 +716,23 @@ TEST_F(ProgrammeEtFiche, LeProgrammeSuitLaFicheQuiADecide) {
   EXPECT_EQ(journal.find("/clean.ini\n"), journal.rfind("/clean.ini\n")) << journal;
 }
 
-// A check that cannot fetch its record decides nothing, whatever an earlier check left in temp.ini.
-TEST_F(ProgrammeEtFiche, UneVerificationSansFicheNeDecideRien) {
+// A check that cannot fetch its record compares with what the previous one left in temp.ini,
+// and a program is then held to that record: one it does not name is refused.
+TEST_F(ProgrammeEtFiche, UneVerificationSansFicheSeTientACeQueLaPrecedenteALaisse) {
   ServeurDeTelechargement("ftp");
+  Publie("clean.exe", Octets(1000));
   write(Import("temp.ini"), "[CLEAN]\r\nversion=99\r\nsha256=00\r\n");
+  write(Import("clean.exe"), "ancien programme");
   forms::Run(0, nullptr, [&] {
     const tavelo::VersionsComparees v =
         tavelo::VersionCompare(*fenetre_, "CLEAN", "c:\\tavelo\\import\\clean.ini", "/clean.ini");
-    EXPECT_FALSE(v.ServeurPlusRecent());
-    EXPECT_FALSE(v.fiche.has_value());
+    EXPECT_TRUE(v.ServeurPlusRecent());
+    ASSERT_TRUE(v.fiche.has_value());
+    EXPECT_EQ(v.fiche->Empreinte("CLEAN"), "00");
+    EXPECT_FALSE(tavelo::OutilTelecharge(*fenetre_, "clean", "clean", *v.fiche));
   });
   EXPECT_EQ(read(Import("temp.ini")), "[CLEAN]\r\nversion=99\r\nsha256=00\r\n") << "temp.ini keeps what it had";
+  EXPECT_EQ(read(Import("clean.exe")), "ancien programme");
 }
 
 // The assistant itself is never replaced by an older one than the one running.
