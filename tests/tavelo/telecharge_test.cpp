@@ -397,7 +397,7 @@ TEST_F(Telechargement, UneVersionDeTestNeTelechargeQueDepuisCetOrdinateur) {
   // This machine by its name is this machine.
   vu() = Vu();
   vu().fenetre = fenetre_.get();
-  EXPECT_TRUE(Telecharge("ftp://localhost:" + port + "/revampo.exe", "C:\\tavelo\\import\\revampo.exe"));
+  EXPECT_TRUE(Telecharge("ftp://localhost:" + port + "/revampo.exe", "C:\\tavelo\\import\\revampo.exe", {}, {}, Sha256("nouvelle")));
   EXPECT_EQ(read(Import("revampo.exe")), "nouvelle");
   EXPECT_TRUE(Textes().empty());
 }
