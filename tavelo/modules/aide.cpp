@@ -88,8 +88,8 @@ void AdAwareSEDemarre(FMain& f, bool lecteurD) {
     // An installer already waiting is used as it is; it is fetched against its record (which
     // stays beside it), a failed download is said by the transfer and the start is tried all the same.
     if (!FichierExiste(kInstallateurSE))
-      (void)ProgrammeTelecharge(f, {"download", "aawsepersonalse", std::string(kImportRep), "aawsepersonalse", "AAWSEPERSONAL"},
-                                std::nullopt);
+      (void)ProgrammeTelecharge(
+          f, {"download", "aawsepersonalse", std::string(kImportRep), "aawsepersonalse", "AAWSEPERSONAL"}, std::nullopt);
     forms::DoEvents();
     Demarre(kInstallateurSE);
   }

@@ -104,11 +104,13 @@ bool Recupere(FMain& f, const Telechargement& t, Fiches& fiches, Echec& echec) {
     const auto fiche = fiches.find(t.section);
     if (fiche == fiches.end())
       ici.Note(Issue::NonAuthentique, nom);  // no record: not even asked for
-    else if (fiche->second)  // a program behind the one in place stays as it is
-      if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, {fiche->second->Empreinte(t.section), false});
-          issue != Issue::Remplace)
+    else if (fiche->second) {  // a program behind the one in place stays as it is
+      const Exigences exigences{fiche->second->Empreinte(t.section), false};
+      if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, exigences); issue != Issue::Remplace)
         ici.Note(issue, nom);
-  } else if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, {{}, false}); issue != Issue::Remplace) {
+    }
+  } else if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, {{}, false});
+             issue != Issue::Remplace) {
     ici.Note(issue, nom);
   }
   if (!ici.issue || !t.essentiel) return true;

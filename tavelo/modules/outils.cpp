@@ -80,7 +80,8 @@ void InstallateurLance(FMain& f, std::string_view compteur, const char* installa
 // The version check of a tool of the download server, and its program fetched when the
 // server has a newer one, against the very record that said so. True when it was replaced.
 bool NouveauTelecharge(FMain& f, std::string_view section, std::string_view nom) {
-  const VersionsComparees versions = VersionCompare(f, section, Import(std::string(nom) + ".ini"), "/" + std::string(nom) + ".ini");
+  const std::string fiche = std::string(nom) + ".ini";
+  const VersionsComparees versions = VersionCompare(f, section, Import(fiche), "/" + fiche);
   return versions.ServeurPlusRecent() && OutilTelecharge(f, nom, nom, *versions.fiche);
 }
 

@@ -1,6 +1,6 @@
 // The rescue toolkit. The utilities are started only from c:\tavelo\ToolKit, where nothing
-// lands but what Telecharge verified against its record; a step whose utility is missing or does not start is
-// said and kept, so the next click tries it again instead of skipping it.
+// lands but what Telecharge verified against its record; a step whose utility is missing or
+// does not start is said and kept, so the next click tries it again instead of skipping it.
 #include "modules/secours.h"
 
 #include <optional>

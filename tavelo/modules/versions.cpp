@@ -42,7 +42,8 @@ std::string_view FicheRefus(const Fiche& fiche, std::string_view section, std::s
 std::optional<Fiche> FicheLaissee(std::string_view section) {
   if (!FichierExiste(kFicheTemp)) return std::nullopt;
   std::string contenu = "[" + std::string(section) + "]\r\nversion=" + IniLit(section, "version", kFicheTemp) + "\r\n";
-  if (const std::string sha = IniLit(section, "sha256", kFicheTemp); sha != "unknown") contenu += "sha256=" + sha + "\r\n";
+  if (const std::string sha = IniLit(section, "sha256", kFicheTemp); sha != "unknown")
+    contenu += "sha256=" + sha + "\r\n";
   return Fiche{contenu};
 }
 
