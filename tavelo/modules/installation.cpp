@@ -105,7 +105,8 @@ bool Recupere(FMain& f, const Telechargement& t, Fiches& fiches, Echec& echec) {
     if (fiche == fiches.end())
       ici.Note(Issue::NonAuthentique, nom);  // no record: not even asked for
     else if (fiche->second) {  // a program behind the one in place stays as it is
-      const Exigences exigences{fiche->second->Empreinte(t.section), false};
+      const std::string empreinte = fiche->second->Empreinte(t.section);  // the view below borrows it
+      const Exigences exigences{empreinte, false};
       if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, exigences); issue != Issue::Remplace)
         ici.Note(issue, nom);
     }
