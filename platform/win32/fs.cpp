@@ -326,7 +326,13 @@ bool create_directories(std::string_view path) {
       making = true;
     }
     // Made meanwhile by another process: then it is taken like one that was there.
-    if (!::CreateDirectoryA(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return fail_last();
+    if (!::CreateDirectoryA(folder.c_str(), nullptr)) {
+      const DWORD e = ::GetLastError();
+      if (e == ERROR_ALREADY_EXISTS) continue;
+      // Where the folder would go is not there (Wine says "file not found" for a drive that
+      // is missing; Windows says "path not found").
+      return e == ERROR_FILE_NOT_FOUND ? fail(kErrorPathNotFound) : fail_last();
+    }
   }
   if (wp->components.empty() && ::GetFileAttributesA(ansi(*p).c_str()) == INVALID_FILE_ATTRIBUTES) return fail_last();
   return true;

@@ -131,8 +131,11 @@ TEST_F(Net, RefusedAddressesDoNotOpen) {
   platform::NetSession session("test");
   for (const std::string& url : {http("/missing.bin"), ftp("/missing.bin"), std::string("ftp:///here.bin"),
                                  file_url(served_ / "missing.bin"), http("/charabia"),
-                                 std::string("gopher://127.0.0.1/here.bin")})
-    EXPECT_FALSE(fetch(session, url).opened) << url;
+                                 std::string("gopher://127.0.0.1/here.bin")}) {
+    const Fetched f = fetch(session, url);
+    EXPECT_FALSE(f.opened) << url;
+    EXPECT_FALSE(f.timed_out) << url;  // a refusal is no time-out
+  }
   // The same session goes on serving after refusals, the FTP connection reused.
   EXPECT_EQ(fetch(session, ftp("/here.bin")).body, "x");
   EXPECT_EQ(fetch(session, file_url(served_ / "here.bin")).body, "x");
@@ -232,11 +235,12 @@ TEST_F(Net, SilentOrTooSlowServersAreGivenUp) {
   EXPECT_FALSE(fast.timed_out);
 }
 
-// A refusal or a cut transfer is no time-out: the caller tells them apart.
+// A refusal or a cut transfer is no time-out: the caller tells them apart. (A reply that is
+// no HTTP at all is in RefusedAddressesDoNotOpen, which Wine's WinINet does not pass.)
 TEST_F(Net, RefusalsAndCutsAreNoTimeOuts) {
   put("f.bin", pattern(20000));
   platform::NetSession session("test", quick_limits());
-  for (const std::string& url : {http("/missing.bin"), ftp("/missing.bin"), http("/coupe/f.bin"), http("/charabia")}) {
+  for (const std::string& url : {http("/missing.bin"), ftp("/missing.bin"), http("/coupe/f.bin")}) {
     const Fetched f = fetch(session, url);
     EXPECT_FALSE(f.complete) << url;
     EXPECT_FALSE(f.timed_out) << url;

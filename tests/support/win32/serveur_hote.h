@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace test_host {
@@ -26,9 +27,11 @@ class ServeurProcessus {
     // its packages: the full path, never a name looked up on PATH.
     std::string commande = "/usr/bin/python3 \"" + script + "\" \"" + chemin_unix(racine) + "\" \"--port=" +
                            chemin_unix(port) + "\" \"--tant-que=" + chemin_unix(garde) + "\"";
-    // "--journal=FILE": the launcher opens FILE itself.
-    if (const auto egal = option.find('='); egal != std::string::npos)
-      commande += " \"" + option.substr(0, egal + 1) + chemin_unix(option.substr(egal + 1)) + "\"";
+    // "--journal=FILE": the launcher opens FILE itself, so it gets the Unix path; other
+    // options ("--debit=16") go as they are.
+    constexpr std::string_view journal = "--journal=";
+    if (option.starts_with(journal))
+      commande += " \"" + std::string(journal) + chemin_unix(option.substr(journal.size())) + "\"";
     else if (!option.empty())
       commande += " \"" + option + "\"";
     STARTUPINFOA demarrage{};

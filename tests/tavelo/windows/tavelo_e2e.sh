@@ -44,9 +44,11 @@ mkdir -p "$depot"
 cp "$bin/platform_cmdline_echo.exe" "$depot/clean.exe"
 cp "$bin/tavelo.exe" "$depot/tavelo.exe"
 cp "$bin/revampo.exe" "$depot/revampo.exe"
-printf '[CLEAN]\r\nversion=6\r\n' >"$depot/clean.ini"
-printf '[TAVELO]\r\nversion=4012\r\n' >"$depot/tavelo.ini"
-printf '[REVAMPO]\r\nversion=203\r\n' >"$depot/revampo.ini"
+# Each record carries its program's sha256, without which no program is taken.
+sha() { sha256sum "$depot/$1" | cut -d' ' -f1; }
+printf '[CLEAN]\r\nversion=6\r\nsha256=%s\r\n' "$(sha clean.exe)" >"$depot/clean.ini"
+printf '[TAVELO]\r\nversion=4012\r\nsha256=%s\r\n' "$(sha tavelo.exe)" >"$depot/tavelo.ini"
+printf '[REVAMPO]\r\nversion=203\r\nsha256=%s\r\n' "$(sha revampo.exe)" >"$depot/revampo.ini"
 for f in "$depot"/*; do minisign -S -s "$src/tests/keys/test.key" -m "$f" </dev/null >/dev/null 2>&1; done
 
 # The server stops by itself once descriptor 3 closes.
@@ -95,13 +97,13 @@ check '[ "$(starts)" = "$expected" ]' "the assistant hands the cleaner to the up
 check 'cmp -s "$depot/clean.exe" "$drive_c/tavelo/clean.exe"' "the fetched cleaner takes the old one's place"
 check 'cmp -s "$depot/revampo.exe" "$drive_c/tavelo/Revampo.exe"' "the update installer is the server's"
 check '[ "$(head -1 "$work/echo.txt" 2>/dev/null)" = "\"c:\\tavelo\\clean.exe\" " ]' "the new cleaner is started"
-check '[ "$(tr -d "\r" <"$drive_c/tavelo/import/clean.ini")" = "$(printf "[CLEAN]\nversion=6")" ]' \
+check '[ "$(tr -d "\r" <"$drive_c/tavelo/import/clean.ini")" = "$(tr -d "\r" <"$depot/clean.ini")" ]' \
   "the server's record follows its program"
 check '[ "$(ini LastExec)" = OK ] && [ "$(ini Proposition)" = 2 ]' "the week's run is done and the proposal moves on"
 
 case="tampered"
 install
-printf 'X' >>"$depot/clean.exe"  # after signing: the signature no longer holds
+printf 'X' >>"$depot/clean.exe"  # after signing: neither the signature nor the record's sha256 holds
 run
 sleep 3  # what a wrongly started cleaner would write comes within this time
 check '[ "$(cat "$drive_c/tavelo/clean.exe")" = "old cleaner" ]' "the installed cleaner stays"
