@@ -38,5 +38,5 @@ int main(int argc, char** argv) {
   if (const auto fin = platform::program_start(argc, argv, utilisation)) return *fin;
   platform::set_program_identity(argc > 0 ? argv[0] : "revampo", QUELVO_VERSION_MAJOR, QUELVO_VERSION_MINOR,
                                  QUELVO_VERSION_REVISION);
-  return forms::Run(argc, argv, revampo::Demarre);
+  return forms::Run(argc, argv, [] { revampo::Demarre(); });
 }

@@ -50,8 +50,6 @@ std::unique_ptr<FMain>& Fenetre() {
 
 }  // namespace
 
-std::chrono::milliseconds AttenteMaximale{60000};
-
 std::optional<Remplacement> RemplacementDecoupe(std::string_view texte) {
   const std::string t = platform::trim(texte);
   if (t.empty() || t[0] != kGuillemet) return std::nullopt;
@@ -75,7 +73,7 @@ std::string ExtensionComplete(std::string_view chemin) {
   return r;
 }
 
-FMain::FMain() : forms::Form("F_Main") {
+FMain::FMain(std::chrono::milliseconds attenteMaximale) : forms::Form("F_Main"), AttenteMaximale(attenteMaximale) {
   set_caption("Mise à jour automatique de programme 32bits");
   set_border_style(forms::BorderStyle::FixedDialog);
   set_control_box(false);
@@ -220,8 +218,8 @@ void FMain::Relance(std::string_view issue) {
   forms::End();
 }
 
-void Demarre() {
-  Fenetre() = std::make_unique<FMain>();
+void Demarre(std::chrono::milliseconds attenteMaximale) {
+  Fenetre() = std::make_unique<FMain>(attenteMaximale);
   Fenetre()->load();
 }
 

@@ -35,11 +35,11 @@ std::string AideTexte();
 
 // How long the replacement waits for the old program to let go of its file before it gives
 // up, tells the user and starts the old program again.
-extern std::chrono::milliseconds AttenteMaximale;
+inline constexpr std::chrono::milliseconds kAttenteMaximale{60000};
 
 class FMain : public forms::Form {
  public:
-  FMain();
+  explicit FMain(std::chrono::milliseconds attenteMaximale = kAttenteMaximale);
 
   std::string FichierSource;
   std::string FichierCible;
@@ -54,9 +54,12 @@ class FMain : public forms::Form {
 
  private:
   void Remplace();
+
+  const std::chrono::milliseconds AttenteMaximale;
 };
 
 // Builds F_Main and loads it (the whole work runs in its Load); the start of forms::Run.
-void Demarre();
+// `attenteMaximale`: how long a replacement waits for the old program's file.
+void Demarre(std::chrono::milliseconds attenteMaximale = kAttenteMaximale);
 
 }  // namespace revampo

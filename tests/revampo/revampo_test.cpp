@@ -85,15 +85,15 @@ class Revampo : public MachineRevampo {
     MachineRevampo::SetUp();
     write("C:\\tavelo\\Revampo.exe", "installer");
     platform::set_program_identity(host("C:\\tavelo\\Revampo.exe"), 2, 0, 3);
-    saved_wait_ = revampo::AttenteMaximale;
   }
   void TearDown() override {
-    revampo::AttenteMaximale = saved_wait_;
     std::error_code ec;
     fs::permissions(folder(), fs::perms::owner_all, fs::perm_options::add, ec);
     MachineRevampo::TearDown();
   }
-  int revampo(const std::string& command) { return run(command, revampo::Demarre); }
+  int revampo(const std::string& command, std::chrono::milliseconds attente = revampo::kAttenteMaximale) {
+    return run(command, [attente] { revampo::Demarre(attente); });
+  }
   std::vector<std::string> starts() {
     std::vector<std::string> out;
     for (auto& e : events("start")) out.push_back(e["command"]);
@@ -111,7 +111,6 @@ class Revampo : public MachineRevampo {
     stamp("C:\\app\\prog.exe", kT0);
     stamp("C:\\import\\prog.exe", kT0 + kHour);
   }
-  std::chrono::milliseconds saved_wait_{};
 };
 
 TEST_F(Revampo, MalformedCommandShowsUsageAndStartsNothing) {
@@ -259,9 +258,8 @@ TEST_F(Revampo, TheStageNeverTakesAnExistingName) {
 TEST_F(Revampo, DestinationThatNeverFreesIsGivenUp) {
   old_and_new();
   ASSERT_TRUE(platform::set_attributes("C:\\app\\prog.exe", platform::kAttrReadOnly));
-  revampo::AttenteMaximale = std::chrono::milliseconds(300);
   const auto debut = std::chrono::steady_clock::now();
-  revampo("\"C:\\import\\prog.exe\" \"C:\\app\\prog.exe\" /AUTO");
+  revampo("\"C:\\import\\prog.exe\" \"C:\\app\\prog.exe\" /AUTO", std::chrono::milliseconds(300));
   EXPECT_GE(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(300));
   EXPECT_EQ(read("C:\\app\\prog.exe"), "old version");
   for (auto& e : fs::directory_iterator(host("C:\\app"))) EXPECT_EQ(e.path().filename(), "prog.exe");
