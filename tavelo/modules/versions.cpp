@@ -72,7 +72,7 @@ std::optional<Fiche> FicheTelecharge(forms::Form& f, std::string_view adresse, T
   Issue issue = Issue::Remplace;
   std::optional<std::string> contenu = TelechargeTexte(f, adresse, textes.pendant, textes.apres, !echec, &issue);
   if (!contenu) {
-    if (echec) echec->Note(issue, adresse.substr(adresse.rfind('/') + 1));
+    if (echec) echec->Note(issue, NomDansAdresse(adresse));
     return std::nullopt;
   }
   return Fiche{std::move(*contenu)};

@@ -81,25 +81,6 @@ Issue EcritureRefusee() {
   return platform::last_error() == platform::kErrorDiskFull ? Issue::DisquePlein : Issue::NonEnregistre;
 }
 
-// The name the server gives the file: what follows the address's last "/", its escapes
-// decoded. The signature must name it.
-std::string NomDansAdresse(std::string_view adresse) {
-  adresse = adresse.substr(0, adresse.find_first_of("?#"));
-  const size_t barre = adresse.rfind('/');
-  if (barre != std::string_view::npos) adresse.remove_prefix(barre + 1);
-  std::string nom;
-  for (size_t i = 0; i < adresse.size(); ++i) {
-    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    if (adresse[i] == '%' && i + 2 < adresse.size() && hex(adresse[i + 1]) && hex(adresse[i + 2])) {
-      nom += static_cast<char>(std::stoi(std::string(adresse.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      nom += adresse[i];
-    }
-  }
-  return nom;
-}
-
 // A small file fetched whole into memory, letting window events run between blocks; nothing
 // when the address is refused, the transfer breaks off or the file is too long.
 std::optional<std::string> LitPetitFichier(platform::NetSession& session, const std::string& adresse) {
@@ -267,6 +248,23 @@ Issue TelechargeAvecTextes(forms::Form& fenetre, std::string_view adresse, std::
 }
 
 }  // namespace
+
+std::string NomDansAdresse(std::string_view adresse) {
+  adresse = adresse.substr(0, adresse.find_first_of("?#"));
+  const size_t barre = adresse.rfind('/');
+  if (barre != std::string_view::npos) adresse.remove_prefix(barre + 1);
+  std::string nom;
+  for (size_t i = 0; i < adresse.size(); ++i) {
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (adresse[i] == '%' && i + 2 < adresse.size() && hex(adresse[i + 1]) && hex(adresse[i + 2])) {
+      nom += static_cast<char>(std::stoi(std::string(adresse.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      nom += adresse[i];
+    }
+  }
+  return nom;
+}
 
 Issue TelechargeIssue(forms::Form& fenetre, std::string_view adresse, std::string_view local, std::string_view pendant,
                       std::string_view apres, Exigences exigences) {

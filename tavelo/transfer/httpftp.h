@@ -73,6 +73,10 @@ std::optional<std::string> TelechargeTexte(forms::Form& fenetre, std::string_vie
 inline constexpr std::string_view kTexteVersionAncienne =
     "Téléchargement refusé : la version proposée est plus ancienne que celle déjà installée.";
 
+// The name the server gives the file at `adresse`: what follows its last "/", escapes
+// decoded. A signature must name it.
+std::string NomDansAdresse(std::string_view adresse);
+
 // The platform's connected-state test.
 bool ConnexionPresente();
 

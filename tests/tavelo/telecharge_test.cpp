@@ -25,6 +25,7 @@
 #include <platform/net.h>
 
 #include "machine_fixture.h"
+#include "octets.h"
 #include "port_ferme.h"
 #include "rendu_muet.h"
 #include "serveurs.h"
@@ -96,23 +97,6 @@ const std::string kPageAide = "http://aide.quelvo.test:8080/v4/panne/Internet/Fi
 const std::string kTitre = "TAVELO -2147220504";
 const std::string kInterrompu = "Téléchargement interrompu : le fichier n'est pas arrivé en entier.";
 const std::string kRefuse = "Téléchargement refusé : le fichier n'est pas authentique.";
-
-// The SHA-256 of some bytes, as a record names it.
-std::string Sha256(const std::string& octets) {
-  platform::ContentCheck c(true);
-  c.add(octets);
-  return c.sha256();
-}
-
-std::string Octets(size_t taille, unsigned graine = 1) {
-  std::string s(taille, '\0');
-  uint32_t x = graine * 2654435761u + 1;
-  for (auto& c : s) {
-    x = x * 1664525u + 1013904223u;
-    c = static_cast<char>(x >> 24);
-  }
-  return s;
-}
 
 std::string TousLesOctets() {
   std::string s;

@@ -19,28 +19,13 @@
 #include <platform/net.h>
 
 #include "machine_fixture.h"
+#include "octets.h"
 #include "serveurs.h"
 #include "signature.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Octets(size_t taille, unsigned graine) {
-  std::string s(taille, '\0');
-  uint32_t x = graine * 2654435761u + 1;
-  for (auto& c : s) {
-    x = x * 1664525u + 1013904223u;
-    c = static_cast<char>(x >> 24);
-  }
-  return s;
-}
-
-std::string Sha256(const std::string& octets) {
-  platform::ContentCheck c(true);
-  c.add(octets);
-  return c.sha256();
-}
 
 // The platform's temporaries: ".~qv" then the owner's process number.
 bool Temporaire(const std::string& nom) { return nom.rfind(".~qv", 0) == 0; }
