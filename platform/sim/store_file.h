@@ -1,7 +1,7 @@
 #pragma once
-// Whole-file storage shared by the profile files and the registry store: readers
-// take a file in one read, writers hold an exclusive lock across processes around
-// their read-modify-write and replace the file in one rename. Implemented per host.
+// Whole-file storage shared by the machine's stores (profile files, registry store,
+// attributes): readers take a file in one read, writers hold an exclusive lock across
+// processes around their read-modify-write and replace the file in one rename.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

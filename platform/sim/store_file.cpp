@@ -53,7 +53,7 @@ ExclusiveLock::~ExclusiveLock() {
 
 namespace {
 
-// Where fs.cpp keeps a file's read-only, hidden and system attributes.
+// Where posix/fs.cpp keeps a file's read-only, hidden and system attributes.
 constexpr const char* kDosAttrib = "user.DOSATTRIB";
 
 // The replacing file takes the attributes of the one it replaces before the rename, as
