@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,7 +20,6 @@
 #include "beneath.h"
 #include "host.h"
 #include "recycle_index.h"
-#include "store_file.h"
 #include "internal.h"
 #include "platform/error.h"
 #include "platform/machine.h"
@@ -42,43 +40,7 @@ bool fail(uint32_t code) {
   return false;
 }
 
-// ---- attributes: user.DOSATTRIB, or a side store where the host has no user xattrs ----
-
-fs::path side_store_file() { return machine_root() / "attributes.txt"; }
-
-std::map<std::string, uint32_t> read_side_store() {
-  std::map<std::string, uint32_t> out;
-  std::ifstream in(side_store_file());
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    out[line.substr(tab + 1)] = static_cast<uint32_t>(std::strtoul(line.substr(0, tab).c_str(), nullptr, 16));
-  }
-  return out;
-}
-
-// Read-modify-write of the side store under its lock, replaced in one rename.
-template <typename Change>
-bool update_side_store(Change change) {
-  const fs::path file = side_store_file();
-  detail::ExclusiveLock lock(detail::lock_path_for(file));
-  if (!lock.held()) return false;
-  auto store = read_side_store();
-  if (!change(store)) return true;
-  std::string text;
-  char buf[16];
-  for (const auto& [path, value] : store) {
-    std::snprintf(buf, sizeof buf, "0x%x", value);
-    text += buf;
-    text += '\t';
-    text += path;
-    text += '\n';
-  }
-  return detail::replace_file(file, text);
-}
-
-std::string store_key(const fs::path& p) { return fs::absolute(p).lexically_normal().string(); }
+// ---- attributes: user.DOSATTRIB, or the machine's side store where the host has no user xattrs ----
 
 std::optional<uint32_t> read_dos(const fs::path& p) {
   char buf[64];
@@ -88,12 +50,7 @@ std::optional<uint32_t> read_dos(const fs::path& p) {
     if (n > 2 && buf[0] == '0' && (buf[1] == 'x' || buf[1] == 'X'))
       return static_cast<uint32_t>(std::strtoul(buf + 2, nullptr, 16)) & kStoredMask;
   }
-  std::error_code ec;
-  if (fs::exists(side_store_file(), ec)) {
-    const auto store = read_side_store();
-    if (auto it = store.find(store_key(p)); it != store.end()) return it->second;
-  }
-  return std::nullopt;
+  return host::side_attributes(p);
 }
 
 bool write_dos_fd(int fd, uint32_t value) {
@@ -114,18 +71,10 @@ bool write_dos_at(int folder, const char* name, const fs::path& host, uint32_t v
     if (::fstat(fd.get(), &st) != 0 || host::has_other_names(st)) return false;
     if (write_dos_fd(fd.get(), value)) return true;
   }
-  return update_side_store([&](auto& store) {
-    store[store_key(host)] = value & kStoredMask;
-    return true;
-  });
+  return host::set_side_attributes(host, value & kStoredMask);
 }
 
-void forget_dos(const fs::path& p) {
-  std::error_code ec;
-  if (!fs::exists(side_store_file(), ec)) return;
-  // A stale line names a path that no longer exists: harmless until the name is reused.
-  (void)update_side_store([&](auto& store) { return store.erase(store_key(p)) > 0; });
-}
+void forget_dos(const fs::path& p) { host::forget_side_attributes(p); }
 
 // A link answers as Windows answers for a symbolic link or junction: a reparse point,
 // and a directory when it leads to one. Walks and deletions never enter it either way.

@@ -1,5 +1,6 @@
 #pragma once
-// What the host sources of the simulated machine share among themselves.
+// What the host primitives ask of the simulated machine they serve: its drives and shares
+// as machine.ini names them, and the side store of attributes. Implemented in sim/.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -32,5 +33,12 @@ std::optional<Drive> ready_drive(char letter, uint32_t* error);
 std::optional<Drive> ready_root(const detail::WindowsPath& path, uint32_t* error);
 // The network shares machine.ini maps, as "\\\\server\\share" and the host folder.
 std::vector<std::pair<std::string, std::filesystem::path>> machine_shares();
+
+// The read-only, hidden, system and archive attributes kept in the machine's side store for
+// an entry that cannot hold them itself (a link, a host without user attributes), by host
+// path. Setting fails when the store cannot be locked or written; forgetting is best effort.
+std::optional<uint32_t> side_attributes(const std::filesystem::path& path);
+bool set_side_attributes(const std::filesystem::path& path, uint32_t attributes);
+void forget_side_attributes(const std::filesystem::path& path);
 
 }  // namespace platform::host
