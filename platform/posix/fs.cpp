@@ -7,19 +7,16 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <vector>
 
 #include "beneath.h"
+#include "files.h"
 #include "host.h"
-#include "recycle_index.h"
 #include "internal.h"
 #include "platform/error.h"
 #include "platform/machine.h"
@@ -29,11 +26,16 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
+using host::change_site;
+using host::kEpochDifference;
+using host::move_entry;
+using host::stat_entry;
+using host::write_dos_at;
+
 namespace {
 
 constexpr const char* kDosAttrib = "user.DOSATTRIB";
 constexpr uint32_t kStoredMask = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-constexpr uint64_t kEpochDifference = 11644473600ULL;  // seconds from 1601 to 1970
 
 bool fail(uint32_t code) {
   set_last_error(code);
@@ -61,18 +63,21 @@ bool write_dos_fd(int fd, uint32_t value) {
 
 const char* entry_of(const host::Site& s) { return s.name.empty() ? "." : s.name.c_str(); }
 
-// The attributes of an entry of a site's folder; the entry is opened without following
-// a link, so a link (which holds no user attributes) lands in the side store. Refused for
-// a file that has other names: stored on it, they would change under those names too.
-bool write_dos_at(int folder, const char* name, const fs::path& host, uint32_t value) {
+}  // namespace
+
+// The entry is opened without following a link, so a link (which holds no user attributes)
+// lands in the side store.
+bool host::write_dos_at(int folder, const char* name, const fs::path& host_path, uint32_t value) {
   const host::UniqueFd fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.valid()) {
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || host::has_other_names(st)) return false;
     if (write_dos_fd(fd.get(), value)) return true;
   }
-  return host::set_side_attributes(host, value & kStoredMask);
+  return set_side_attributes(host_path, value & kStoredMask);
 }
+
+namespace {
 
 void forget_dos(const fs::path& p) { host::forget_side_attributes(p); }
 
@@ -149,18 +154,21 @@ uint32_t missing_error(const fs::path& p) {
 
 bool fail_errno() { return fail(host::windows_error(errno)); }
 
-// The site of a Windows path that is about to change; sets last_error on failure.
-std::optional<host::Site> change_site(std::string_view windows_path) {
+}  // namespace
+
+std::optional<host::Site> host::change_site(std::string_view windows_path) {
   uint32_t error = kErrorPathNotFound;
   const auto wp = detail::parse_windows_path(windows_path, false, &error);
-  std::optional<host::Site> site = wp ? host::open_site(*wp, &error) : std::nullopt;
+  std::optional<Site> site = wp ? open_site(*wp, &error) : std::nullopt;
   if (!site) set_last_error(error);
   return site;
 }
 
-bool stat_entry(const host::Site& s, struct stat& st) {
+bool host::stat_entry(const Site& s, struct stat& st) {
   return ::fstatat(s.folder.get(), entry_of(s), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
+
+namespace {
 
 bool set_mtime_at(int folder, const char* name, const struct timespec& when) {
   struct timespec times[2];
@@ -244,8 +252,9 @@ bool copy_tree(int from_folder, const std::string& from_name, const fs::path& fr
                        to_folder, to_name, to_path, false);
 }
 
-// Rename, or copy and remove across file systems; the target name must be free.
-bool move_entry(const host::Site& from, int to_folder, const std::string& to_name, const fs::path& to_path) {
+}  // namespace
+
+bool host::move_entry(const Site& from, int to_folder, const std::string& to_name, const fs::path& to_path) {
   int r = ::renameat2(from.folder.get(), from.name.c_str(), to_folder, to_name.c_str(), RENAME_NOREPLACE);
   if (r != 0 && errno == EINVAL) r = ::renameat(from.folder.get(), from.name.c_str(), to_folder, to_name.c_str());
   if (r == 0) {
@@ -262,8 +271,6 @@ bool move_entry(const host::Site& from, int to_folder, const std::string& to_nam
   forget_dos(from.path);
   return true;
 }
-
-}  // namespace
 
 std::optional<fs::path> resolve_path(std::string_view windows_path) { return host_path(windows_path); }
 
@@ -766,146 +773,6 @@ int drive_type(std::string_view root) {
   struct stat st;
   if (::stat(d->root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 1;
   return d->type;
-}
-
-// ---- recycle bin ----
-
-namespace {
-
-using detail::kRecycleIndex;
-
-std::string recycle_name() { return detail::recycle_folder_name(os_version()); }
-
-// The drive's recycle folder, opened like any folder that is about to change: a bin
-// that is a link, or lies behind one, is refused.
-struct Bin {
-  host::UniqueFd folder;
-  fs::path path;
-};
-
-std::optional<Bin> recycle_folder(char drive_letter, bool create) {
-  const auto drive = host::find_drive(drive_letter);
-  if (!drive || drive->no_media || drive->letter == host_root_drive()) return std::nullopt;
-  uint32_t error = 0;
-  std::optional<host::Site> site = host::open_site(detail::WindowsPath{drive->letter, {}, {recycle_name()}}, &error);
-  if (!site) return std::nullopt;
-  struct stat st;
-  if (::fstatat(site->folder.get(), site->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (!create || ::mkdirat(site->folder.get(), site->name.c_str(), 0777) != 0) return std::nullopt;
-    // A bin without its hidden mark still works; the mark is only what Explorer shows.
-    (void)write_dos_at(site->folder.get(), site->name.c_str(), site->path, kAttrHidden | kAttrSystem);
-  }
-  Bin bin;
-  bin.folder = host::UniqueFd(
-      ::openat(site->folder.get(), site->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!bin.folder.valid()) return std::nullopt;
-  bin.path = site->path;
-  return bin;
-}
-
-std::vector<detail::RecycleIndexLine> read_index(int bin) {
-  const host::UniqueFd fd(::openat(bin, kRecycleIndex, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.valid()) return {};
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  return detail::parse_recycle_index(text);
-}
-
-// One line of the index, appended without following a link.
-bool append_index(int bin, const std::string& stored, const std::string& original) {
-  const host::UniqueFd fd(::openat(bin, kRecycleIndex, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!fd.valid()) return false;
-  const auto t = static_cast<uint64_t>(::time(nullptr));
-  return host::append_line(fd.get(), detail::recycle_index_line(stored, original, (t + kEpochDifference) * 10000000ULL));
-}
-
-// The next running number of a bin, once per process: the index's length, after
-// indexing the bin's own files that a crash left without a line (their original place
-// is lost; they are filed under the drive's root so a restore still finds a place).
-size_t first_number(const Bin& bin, char drive) {
-  const std::vector<detail::RecycleIndexLine> index = read_index(bin.folder.get());
-  std::set<std::string> known;
-  for (const auto& l : index) known.insert(l.stored);
-  std::vector<std::string> orphans;
-  for (std::string& name : host::folder_names(bin.folder.get()).value_or(std::vector<std::string>{}))
-    if (detail::is_recycled_name(name, drive) && !known.count(name)) orphans.push_back(std::move(name));
-  std::sort(orphans.begin(), orphans.end());
-  size_t count = index.size();
-  for (const std::string& o : orphans)
-    if (append_index(bin.folder.get(), o, std::string{drive, ':', '\\'} + o)) ++count;
-  return count + 1;
-}
-
-}  // namespace
-
-int shell_delete(std::string_view path, bool to_recycle_bin) {
-  const auto s = change_site(path);
-  if (!s) return static_cast<int>(last_error());
-  struct stat st;
-  if (s->name.empty()) {
-    set_last_error(kErrorAccessDenied);
-    return static_cast<int>(kErrorAccessDenied);
-  }
-  if (!stat_entry(*s, st)) {
-    set_last_error(kErrorFileNotFound);
-    return static_cast<int>(kErrorFileNotFound);
-  }
-  auto refuse = [] {
-    set_last_error(kErrorAccessDenied);
-    return static_cast<int>(kErrorAccessDenied);
-  };
-  const auto wp = detail::parse_windows_path(path, false, nullptr);
-  // A network share has no Recycle Bin: what goes there goes for good, as on Windows.
-  if (!to_recycle_bin || !wp->share.empty()) {
-    // Never follows links: a link goes, its target stays.
-    if (!host::remove_tree(s->folder.get(), s->name)) return refuse();
-    forget_dos(s->path);
-    return 0;
-  }
-  const std::optional<Bin> bin = recycle_folder(wp->drive, true);
-  if (!bin) return refuse();
-  // Stored as Windows names them: D, the drive letter, a running number, the extension.
-  // The number goes on from the last one this process gave for that bin, so that a run
-  // that recycles thousands of files does not read the index once per file; the probe
-  // below still skips a name that another process has taken meanwhile.
-  static std::map<fs::path, size_t> next_numbers;
-  auto known = next_numbers.find(bin->path);
-  if (known == next_numbers.end()) known = next_numbers.emplace(bin->path, first_number(*bin, wp->drive)).first;
-  size_t& number = known->second;
-  const std::string ext = S_ISDIR(st.st_mode) ? std::string() : fs::path(s->name).extension().string();
-  std::string stored;
-  struct stat probe;
-  do {
-    stored = detail::recycled_name(wp->drive, number++, ext);
-  } while (::fstatat(bin->folder.get(), stored.c_str(), &probe, AT_SYMLINK_NOFOLLOW) == 0);
-  // The line goes first: a crash between the two leaves a line that names nothing,
-  // never a binned file that the bin does not know.
-  if (!append_index(bin->folder.get(), stored, windows_path_of(s->path))) return refuse();
-  if (!move_entry(*s, bin->folder.get(), stored, bin->path / stored)) return static_cast<int>(last_error());
-  return 0;
-}
-
-std::vector<RecycledItem> recycle_bin_items(char drive) {
-  std::vector<RecycledItem> out;
-  const auto bin = recycle_folder(drive, false);
-  if (!bin) return out;
-  struct stat st;
-  for (auto& line : read_index(bin->folder.get())) {
-    if (::fstatat(bin->folder.get(), line.stored.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-      out.push_back({std::move(line.original), bin->path / line.stored});
-  }
-  return out;
-}
-
-bool is_recycle_bin(std::string_view folder) {
-  const auto wp = detail::parse_windows_path(folder, false, nullptr);
-  return wp && wp->components.size() == 1 && detail::names_equal(wp->components[0], recycle_name());
 }
 
 }  // namespace platform
