@@ -1,4 +1,5 @@
-// Starting programs from a command text on a POSIX host, and the single-instance lock.
+// Starting programs from a command text on a POSIX host, the running program's identity and
+// the single-instance lock.
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -140,7 +141,26 @@ bool spawn_program(const fs::path& program, std::string_view command) {
   return spawn_detached(std::move(args), std::move(env), stdio && std::strcmp(stdio, "inherit") == 0);
 }
 
+ProgramIdentity& identity() {
+  static ProgramIdentity id;
+  return id;
+}
+
 }  // namespace
+
+void set_program_identity(fs::path host_executable, int major, int minor, int revision) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(host_executable, ec), ec);
+  if (p.empty()) p = host_executable;
+  ProgramIdentity& id = identity();
+  id.host_path = p;
+  id.windows_path = windows_path_of(p);
+  id.major = major;
+  id.minor = minor;
+  id.revision = revision;
+}
+
+const ProgramIdentity& program_identity() { return identity(); }
 
 bool start_process(std::string_view command) {
   size_t b = 0;

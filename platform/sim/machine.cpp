@@ -2,11 +2,8 @@
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
-#include <thread>
 
 #include "beneath.h"
 #include "default_machine.h"
@@ -159,11 +156,6 @@ int setting_int(std::string_view section, std::string_view key, int fallback) {
   return end == v.c_str() ? fallback : static_cast<int>(n);
 }
 
-ProgramIdentity& identity() {
-  static ProgramIdentity id;
-  return id;
-}
-
 }  // namespace
 
 namespace host {
@@ -280,43 +272,5 @@ OsVersion os_version() {
   v.service_pack = machine_setting("system", "servicepack");
   return v;
 }
-
-Date today() {
-  if (const char* d = std::getenv("QUELVO_DATE"); d && *d) {
-    if (const auto forced = date_of_text(d)) return *forced;
-  }
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
-}
-
-DateTime now() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  const Date d = today();
-  return {d.year, d.month, d.day, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
-void sleep_ms(uint32_t ms) {
-  Event e{Event::Kind::Sleep, {}, false, ms};
-  if (detail::notify_observer(e)) return;
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void set_program_identity(fs::path host_executable, int major, int minor, int revision) {
-  std::error_code ec;
-  fs::path p = fs::weakly_canonical(fs::absolute(host_executable, ec), ec);
-  if (p.empty()) p = host_executable;
-  ProgramIdentity& id = identity();
-  id.host_path = p;
-  id.windows_path = windows_path_of(p);
-  id.major = major;
-  id.minor = minor;
-  id.revision = revision;
-}
-
-const ProgramIdentity& program_identity() { return identity(); }
 
 }  // namespace platform

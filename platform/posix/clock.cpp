@@ -1,0 +1,36 @@
+// The host's clock: the date (or the one QUELVO_DATE forces), the time of day, pauses.
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "internal.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+Date today() {
+  if (const char* d = std::getenv("QUELVO_DATE"); d && *d) {
+    if (const auto forced = date_of_text(d)) return *forced;
+  }
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+DateTime now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const Date d = today();
+  return {d.year, d.month, d.day, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void sleep_ms(uint32_t ms) {
+  Event e{Event::Kind::Sleep, {}, false, ms};
+  if (detail::notify_observer(e)) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace platform
