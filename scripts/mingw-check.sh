@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Proves the portable sources stay free of POSIX: every source outside platform/posix/
-# and forms/fltk/ (and the tests) compiles with the Windows cross compiler.
+# Proves the portable sources stay free of POSIX: every source outside the Linux host of the
+# platform layer (platform/posix/ and the simulated machine over it, platform/sim/) and
+# forms/fltk/ (and the tests) compiles with the Windows cross compiler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The compiler of the Windows build (cmake/mingw-w64.cmake): its POSIX thread model has std::mutex.
@@ -30,6 +31,6 @@ while IFS= read -r -d '' src; do
     fail=1
   fi
 done < <(find platform forms common tavelo clean revampo tools -name '*.cpp' \
-           -not -path 'platform/posix/*' -not -path 'forms/fltk/*' -print0 2>/dev/null)
+           -not -path 'platform/posix/*' -not -path 'platform/sim/*' -not -path 'forms/fltk/*' -print0 2>/dev/null)
 echo "mingw-w64: $count portable sources checked"
 exit $fail
