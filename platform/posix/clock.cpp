@@ -1,10 +1,7 @@
-// The host's clock: the date (or the one QUELVO_DATE forces), the time of day, pauses.
-#include <chrono>
+// The host's clock: the date (or the one QUELVO_DATE forces) and the time of day.
 #include <cstdlib>
 #include <ctime>
-#include <thread>
 
-#include "internal.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -25,12 +22,6 @@ DateTime now() {
   localtime_r(&t, &tm);
   const Date d = today();
   return {d.year, d.month, d.day, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
-void sleep_ms(uint32_t ms) {
-  Event e{Event::Kind::Sleep, {}, false, ms};
-  if (detail::notify_observer(e)) return;
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 }  // namespace platform

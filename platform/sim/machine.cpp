@@ -242,14 +242,11 @@ bool connected_state() { return setting_int("system", "connected", 1) != 0; }
 int clean_boot() { return setting_int("system", "cleanboot", 0); }
 int screen_dpi() { return setting_int("system", "dpi", 96); }
 
-static std::string without_trailing_backslash(std::string s) {
-  while (s.size() > 3 && s.back() == '\\') s.pop_back();
-  return s;
+std::string windows_folder() {
+  return detail::without_trailing_backslash(machine_setting("system", "windows", "C:\\WINDOWS"));
 }
-
-std::string windows_folder() { return without_trailing_backslash(machine_setting("system", "windows", "C:\\WINDOWS")); }
 std::string system_folder() {
-  return without_trailing_backslash(machine_setting("system", "system", windows_folder() + "\\system32"));
+  return detail::without_trailing_backslash(machine_setting("system", "system", windows_folder() + "\\system32"));
 }
 
 std::string environment_variable(std::string_view name) {

@@ -1,9 +1,12 @@
 #include "platform/events.h"
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <utility>
 
 #include "internal.h"
+#include "platform/machine.h"
 
 namespace platform {
 
@@ -81,6 +84,12 @@ Event delete_event(std::string_view folder, uint64_t count, uint64_t bytes, bool
 }
 
 void record(const Event& event) { detail::record_event(event); }
+
+void sleep_ms(uint32_t ms) {
+  Event e{Event::Kind::Sleep, {}, false, ms};
+  if (detail::notify_observer(e)) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 namespace detail {
 

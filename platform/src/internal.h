@@ -27,6 +27,9 @@ constexpr size_t kMaxPath = 260;
 // share exists is the host's business.
 std::optional<WindowsPath> parse_windows_path(std::string_view path, bool allow_wildcards, uint32_t* error);
 std::string format_windows_path(const WindowsPath& path);
+// A folder's path without trailing backslashes, as GetWindowsDirectory gives one; a drive's
+// root keeps its own ("C:\").
+std::string without_trailing_backslash(std::string folder);
 
 // Names folded with the code page's case (ansi_fold), for comparison and pattern matching.
 std::u32string fold_name(std::string_view utf8);

@@ -123,6 +123,11 @@ std::string format_windows_path(const WindowsPath& path) {
   return out;
 }
 
+std::string without_trailing_backslash(std::string folder) {
+  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
 std::u32string fold_name(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());

@@ -10,7 +10,6 @@
 #include <shlobj.h>
 #include <wininet.h>
 #include "internal.h"
-#include "platform/events.h"
 #include "platform/fs.h"
 
 namespace fs = std::filesystem;
@@ -46,11 +45,6 @@ fs::path utf8_path(const std::string& utf8) { return fs::path(std::u8string(utf8
 ProgramIdentity& identity() {
   static ProgramIdentity id;
   return id;
-}
-
-std::string without_trailing_backslash(std::string s) {
-  while (s.size() > 3 && s.back() == '\\') s.pop_back();
-  return s;
 }
 
 }  // namespace
@@ -121,13 +115,13 @@ int screen_dpi() {
 std::string windows_folder() {
   char buf[MAX_PATH + 1];
   const UINT n = ::GetWindowsDirectoryA(buf, sizeof buf);
-  return without_trailing_backslash(win::utf8(std::string_view(buf, n < sizeof buf ? n : 0)));
+  return detail::without_trailing_backslash(win::utf8(std::string_view(buf, n < sizeof buf ? n : 0)));
 }
 
 std::string system_folder() {
   char buf[MAX_PATH + 1];
   const UINT n = ::GetSystemDirectoryA(buf, sizeof buf);
-  return without_trailing_backslash(win::utf8(std::string_view(buf, n < sizeof buf ? n : 0)));
+  return detail::without_trailing_backslash(win::utf8(std::string_view(buf, n < sizeof buf ? n : 0)));
 }
 
 std::string environment_variable(std::string_view name) { return environment_text(ansi(name).c_str()); }
@@ -164,12 +158,6 @@ DateTime now() {
   ::GetLocalTime(&t);
   const Date d = today();
   return {d.year, d.month, d.day, t.wHour, t.wMinute, t.wSecond};
-}
-
-void sleep_ms(uint32_t ms) {
-  Event e{Event::Kind::Sleep, {}, false, ms};
-  if (detail::notify_observer(e)) return;
-  ::Sleep(ms);
 }
 
 void set_program_identity(fs::path host_executable, int major, int minor, int revision) {
