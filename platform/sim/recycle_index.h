@@ -1,6 +1,6 @@
 #pragma once
-// The Recycle Bin's own layout, shared by every host: the folder's name on each Windows,
-// the names binned entries take, and the lines of its index.
+// The simulated machine's Recycle Bin layout: the folder's name on each Windows, the names
+// binned entries take, and the lines of its index.
 #include <cstdint>
 #include <string>
 #include <string_view>
