@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Proves the portable sources stay free of POSIX: every source outside the Linux host of the
-# platform layer (platform/posix/ and the simulated machine over it, platform/sim/) and
-# forms/fltk/ (and the tests) compiles with the Windows cross compiler.
+# Proves the portable sources stay free of POSIX: every source outside platform/posix/
+# and forms/fltk/ (and the tests) compiles with the Windows cross compiler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The compiler of the Windows build (cmake/mingw-w64.cmake): its POSIX thread model has std::mutex.
@@ -25,12 +24,15 @@ fail=0
 count=0
 while IFS= read -r -d '' src; do
   count=$((count + 1))
+  # The simulated machine reaches the host through posix/'s headers, which hold declarations only.
+  host=()
+  [[ $src == platform/sim/* ]] && host=(-Iplatform/posix)
   if ! "$cxx" -std=c++20 -Wall -Wextra -Werror -fsyntax-only "${includes[@]}" -I"$(dirname "$src")" \
-       -Iplatform/src "${defines[@]}" "$src"; then
+       -Iplatform/src "${host[@]}" "${defines[@]}" "$src"; then
     echo "not portable: $src" >&2
     fail=1
   fi
 done < <(find platform forms common tavelo clean revampo tools -name '*.cpp' \
-           -not -path 'platform/posix/*' -not -path 'platform/sim/*' -not -path 'forms/fltk/*' -print0 2>/dev/null)
+           -not -path 'platform/posix/*' -not -path 'forms/fltk/*' -print0 2>/dev/null)
 echo "mingw-w64: $count portable sources checked"
 exit $fail

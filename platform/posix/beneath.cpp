@@ -81,7 +81,8 @@ DirPtr list_folder(int folder) {
 
 bool is_dot(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)); }
 
-// One folder below `folder`, never through a link.
+}  // namespace
+
 UniqueFd open_child_folder(int folder, const std::string& name, uint32_t* error) {
   const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) return UniqueFd(fd);
@@ -95,6 +96,8 @@ UniqueFd open_child_folder(int folder, const std::string& name, uint32_t* error)
   }
   return UniqueFd();
 }
+
+namespace {
 
 bool drive_writable(const Drive& drive) {
   if (drive.letter != host_root_drive()) return true;

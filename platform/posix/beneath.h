@@ -4,9 +4,6 @@
 // each folder on the way is opened relative to the one before, refusing links, so a
 // folder swapped for a link in between changes nothing outside the drive. Reads may
 // still follow links, as Windows does.
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -16,6 +13,9 @@
 
 #include "internal.h"
 #include "platform/fs.h"
+
+// Only named by reference here, so the header stays free of the host's system headers.
+struct stat;
 
 namespace platform::host {
 
@@ -103,6 +103,10 @@ std::optional<std::vector<std::string>> folder_names(int folder);
 // The entry of `folder` whose name equals `name` without regard to case; the exact name
 // first, then a listing.
 std::optional<std::string> find_name(int folder, std::string_view name);
+
+// One folder below `folder`, never through a link (the folder itself a link is refused:
+// kErrorAccessDenied).
+UniqueFd open_child_folder(int folder, const std::string& name, uint32_t* error);
 
 // Removes an entry and, for a folder, everything under it, relative to `folder`; links
 // go as links. Read-only entries go too, as the shell removes them.

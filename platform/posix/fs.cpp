@@ -29,7 +29,6 @@ namespace platform {
 using host::change_site;
 using host::kEpochDifference;
 using host::move_entry;
-using host::stat_entry;
 using host::write_dos_at;
 
 namespace {
@@ -164,8 +163,44 @@ std::optional<host::Site> host::change_site(std::string_view windows_path) {
   return site;
 }
 
-bool host::stat_entry(const Site& s, struct stat& st) {
+namespace {
+
+// The entry of a site (the drive's root for an empty name), a link not followed.
+bool stat_entry(const host::Site& s, struct stat& st) {
   return ::fstatat(s.folder.get(), entry_of(s), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+host::EntryKind kind_of(int folder, const char* name) {
+  struct stat st;
+  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return host::EntryKind::missing;
+  return S_ISDIR(st.st_mode) ? host::EntryKind::folder : host::EntryKind::other;
+}
+
+}  // namespace
+
+host::EntryKind host::entry_kind(const Site& s) { return kind_of(s.folder.get(), entry_of(s)); }
+
+host::EntryKind host::entry_kind(int folder, const std::string& name) { return kind_of(folder, name.c_str()); }
+
+bool host::make_folder(int folder, const std::string& name) { return ::mkdirat(folder, name.c_str(), 0777) == 0; }
+
+std::optional<std::string> host::read_file_at(int folder, const std::string& name) {
+  const UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+bool host::append_line_at(int folder, const std::string& name, std::string_view line) {
+  const UniqueFd fd(::openat(folder, name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+  return fd.valid() && append_line(fd.get(), line);
 }
 
 namespace {

@@ -1,11 +1,6 @@
 // The shell's deletion and the Recycle Bin of the simulated machine: a bin folder at each
 // drive's root, named as that Windows names it, with an index of where each entry came from.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 #include <map>
 #include <set>
@@ -44,41 +39,29 @@ std::optional<Bin> recycle_folder(char drive_letter, bool create) {
   uint32_t error = 0;
   std::optional<host::Site> site = host::open_site(detail::WindowsPath{drive->letter, {}, {recycle_name()}}, &error);
   if (!site) return std::nullopt;
-  struct stat st;
-  if (::fstatat(site->folder.get(), site->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (!create || ::mkdirat(site->folder.get(), site->name.c_str(), 0777) != 0) return std::nullopt;
+  if (host::entry_kind(site->folder.get(), site->name) == host::EntryKind::missing) {
+    if (!create || !host::make_folder(site->folder.get(), site->name)) return std::nullopt;
     // A bin without its hidden mark still works; the mark is only what Explorer shows.
     (void)host::write_dos_at(site->folder.get(), site->name.c_str(), site->path, kAttrHidden | kAttrSystem);
   }
   Bin bin;
-  bin.folder = host::UniqueFd(
-      ::openat(site->folder.get(), site->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  bin.folder = host::open_child_folder(site->folder.get(), site->name, nullptr);
   if (!bin.folder.valid()) return std::nullopt;
   bin.path = site->path;
   return bin;
 }
 
 std::vector<detail::RecycleIndexLine> read_index(int bin) {
-  const host::UniqueFd fd(::openat(bin, kRecycleIndex, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.valid()) return {};
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  return detail::parse_recycle_index(text);
+  const std::optional<std::string> text = host::read_file_at(bin, kRecycleIndex);
+  if (!text) return {};
+  return detail::parse_recycle_index(*text);
 }
 
 // One line of the index, appended without following a link.
 bool append_index(int bin, const std::string& stored, const std::string& original) {
-  const host::UniqueFd fd(::openat(bin, kRecycleIndex, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!fd.valid()) return false;
   const auto t = static_cast<uint64_t>(::time(nullptr));
   const uint64_t filetime = (t + host::kEpochDifference) * 10000000ULL;
-  return host::append_line(fd.get(), detail::recycle_index_line(stored, original, filetime));
+  return host::append_line_at(bin, kRecycleIndex, detail::recycle_index_line(stored, original, filetime));
 }
 
 // The next running number of a bin, once per process: the index's length, after
@@ -103,12 +86,12 @@ size_t first_number(const Bin& bin, char drive) {
 int shell_delete(std::string_view path, bool to_recycle_bin) {
   const auto s = host::change_site(path);
   if (!s) return static_cast<int>(last_error());
-  struct stat st;
   if (s->name.empty()) {
     set_last_error(kErrorAccessDenied);
     return static_cast<int>(kErrorAccessDenied);
   }
-  if (!host::stat_entry(*s, st)) {
+  const host::EntryKind kind = host::entry_kind(*s);
+  if (kind == host::EntryKind::missing) {
     set_last_error(kErrorFileNotFound);
     return static_cast<int>(kErrorFileNotFound);
   }
@@ -134,12 +117,11 @@ int shell_delete(std::string_view path, bool to_recycle_bin) {
   auto known = next_numbers.find(bin->path);
   if (known == next_numbers.end()) known = next_numbers.emplace(bin->path, first_number(*bin, wp->drive)).first;
   size_t& number = known->second;
-  const std::string ext = S_ISDIR(st.st_mode) ? std::string() : fs::path(s->name).extension().string();
+  const std::string ext = kind == host::EntryKind::folder ? std::string() : fs::path(s->name).extension().string();
   std::string stored;
-  struct stat probe;
   do {
     stored = detail::recycled_name(wp->drive, number++, ext);
-  } while (::fstatat(bin->folder.get(), stored.c_str(), &probe, AT_SYMLINK_NOFOLLOW) == 0);
+  } while (host::entry_kind(bin->folder.get(), stored) != host::EntryKind::missing);
   // The line goes first: a crash between the two leaves a line that names nothing,
   // never a binned file that the bin does not know.
   if (!append_index(bin->folder.get(), stored, windows_path_of(s->path))) return refuse();
@@ -151,9 +133,8 @@ std::vector<RecycledItem> recycle_bin_items(char drive) {
   std::vector<RecycledItem> out;
   const auto bin = recycle_folder(drive, false);
   if (!bin) return out;
-  struct stat st;
   for (auto& line : read_index(bin->folder.get())) {
-    if (::fstatat(bin->folder.get(), line.stored.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    if (host::entry_kind(bin->folder.get(), line.stored) != host::EntryKind::missing)
       out.push_back({std::move(line.original), bin->path / line.stored});
   }
   return out;
