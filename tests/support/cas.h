@@ -52,6 +52,14 @@ auto Produit(std::initializer_list<A> a, const TableB& b) {
   return produit;
 }
 
+// A text whose blanks count, readable in a name: " 4" as "blank 4", "" as "empty".
+inline std::string Texte(std::string_view texte) {
+  if (texte.empty()) return "empty";
+  std::string lisible;
+  for (char c : texte) lisible += c == ' ' ? std::string(" blank ") : std::string(1, c);
+  return lisible;
+}
+
 // A case's readable name when it carries one.
 struct SonNom {
   template <class Cas>
