@@ -52,11 +52,21 @@ auto Produit(std::initializer_list<A> a, const TableB& b) {
   return produit;
 }
 
-// A text whose blanks count, readable in a name: " 4" as "blank 4", "" as "empty".
+// A text whose blanks and signs count, readable in a name: " 4" as "blank 4", "-1" as
+// "minus 1", "1.0" as "1 dot 0", "" as "empty".
 inline std::string Texte(std::string_view texte) {
   if (texte.empty()) return "empty";
   std::string lisible;
-  for (char c : texte) lisible += c == ' ' ? std::string(" blank ") : std::string(1, c);
+  for (char c : texte) {
+    if (c == ' ')
+      lisible += " blank ";
+    else if (c == '-')
+      lisible += " minus ";
+    else if (c == '.')
+      lisible += " dot ";
+    else
+      lisible += c;
+  }
   return lisible;
 }
 
