@@ -70,17 +70,18 @@ inline std::string Texte(std::string_view texte) {
   return lisible;
 }
 
-// A case's readable name when it carries one.
-struct SonNom {
+// A case's readable name: as gtest prints it, by the PrintTo beside the case's type (which
+// also keeps addresses and bytes out of the names ctest lists).
+struct CommeImprime {
   template <class Cas>
   std::string operator()(const Cas& c) const {
-    return c.nom;
+    return ::testing::PrintToString(c);
   }
 };
 
 // The test names of a whole table, in its order. gtest refuses a name twice: cases whose
 // names would meet get their rank among them after it.
-template <class Table, class Lisible = SonNom>
+template <class Table, class Lisible = CommeImprime>
 std::vector<std::string> Noms(const Table& table, Lisible lisible = {}) {
   std::vector<std::string> bruts, noms;
   for (const auto& c : table) bruts.push_back(Nom(lisible(c)));
@@ -97,8 +98,9 @@ std::vector<std::string> Noms(const Table& table, Lisible lisible = {}) {
 }
 
 // The name generator of INSTANTIATE_TEST_SUITE_P for the cases of `table`:
+//   void PrintTo(const CasX& k, std::ostream* os) { *os << k.nom; }
 //   INSTANTIATE_TEST_SUITE_P(Cas, Suite, ::testing::ValuesIn(kCas), cas::Nommes(kCas));
-template <class Table, class Lisible = SonNom>
+template <class Table, class Lisible = CommeImprime>
 auto Nommes(const Table& table, Lisible lisible = {}) {
   return [noms = Noms(table, lisible)](const auto& info) { return noms.at(info.index); };
 }

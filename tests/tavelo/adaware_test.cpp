@@ -143,6 +143,8 @@ const CasLecteur kLecteurs[] = {
     {"mode 1, Yes, very old on C:", {kSixC}, 1, kOui, "5", "5", true, nullptr, Offre::TresAncienne, "1002"},
 };
 
+void PrintTo(const CasLecteur& k, std::ostream* os) { *os << k.nom; }
+
 class AdAwareLecteur : public AdAware, public ::testing::WithParamInterface<CasLecteur> {};
 
 TEST_P(AdAwareLecteur, TheDriveTheEditionTheConnectionModeAndTheServerDecide) {
@@ -201,6 +203,8 @@ const CasFicheRestee kFichesRestees[] = {
     {"Spybot's newer record is not Ad-Aware's", "[SPYBOTS]\r\nversion=8\r\n", kDemarreC},
     {"a record whose version is not a number", "[AAWSEPERSONAL]\r\nversion=8b\r\n", kDemarreC},
 };
+
+void PrintTo(const CasFicheRestee& k, std::ostream* os) { *os << k.nom; }
 
 class AdAwareFicheRestee : public AdAware, public ::testing::WithParamInterface<CasFicheRestee> {};
 
@@ -268,12 +272,12 @@ TEST_P(AdAwareWindows, EveryWindowsStartsTheCurrentScanner) {
 INSTANTIATE_TEST_SUITE_P(Cas, AdAwareWindows, ::testing::ValuesIn(espions::kWindows), cas::Nommes(espions::kWindows));
 
 // The counter before: none, or one.
-const char* const kCompteurs[] = {"", "7"};
+const std::string kCompteurs[] = {"", "7"};
 
-class AdAwareEnPanne : public AdAware, public ::testing::WithParamInterface<const char*> {};
+class AdAwareEnPanne : public AdAware, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(AdAwareEnPanne, AScannerThatDoesNotStartIsNeitherCountedNorReportedDone) {
-  const char* avant = GetParam();
+  const char* avant = GetParam().c_str();
   Prepare(true, false);
   LienCasse(kActuelleD);
   Place(kActuelleC);  // drive D: is chosen: C:'s copy is not tried in its place
@@ -281,7 +285,9 @@ TEST_P(AdAwareEnPanne, AScannerThatDoesNotStartIsNeitherCountedNorReportedDone) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, AdAwareEnPanne, ::testing::ValuesIn(kCompteurs),
-                         cas::Nommes(kCompteurs, [](const char* avant) { return *avant ? std::string("counter ") + avant : "no counter"; }));
+                         cas::Nommes(kCompteurs, [](const std::string& avant) {
+                           return avant.empty() ? "no counter" : "counter " + avant;
+                         }));
 
 // Folders named like the scanner are not the scanner, and a Program Files that leads
 // elsewhere is read through but nothing there or on the drives changes.
@@ -293,6 +299,8 @@ struct CasDossier {
   Offre offre;
   const char* code;
 };
+
+void PrintTo(const CasDossier& k, std::ostream* os) { *os << k.nom; }
 
 class AdAwareDossiers : public AdAware, public ::testing::WithParamInterface<CasDossier> {
  public:

@@ -68,6 +68,8 @@ const CasModeEmploi kModesEmploi[] = {
     {"noel", {}, "noel"},   {"", {}, ""},       {"01", {}, "01"},
 };
 
+void PrintTo(const CasModeEmploi& k, std::ostream* os) { *os << cas::Texte(k.code); }
+
 class BoutonsModeEmploi : public Boutons, public ::testing::WithParamInterface<CasModeEmploi> {};
 
 TEST_P(BoutonsModeEmploi, QuelvoInternetOpensTheInstructionsOfTheCodeOnScreen) {
@@ -80,7 +82,7 @@ TEST_P(BoutonsModeEmploi, QuelvoInternetOpensTheInstructionsOfTheCodeOnScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, BoutonsModeEmploi, ::testing::ValuesIn(kModesEmploi),
-                         cas::Nommes(kModesEmploi, [](const CasModeEmploi& k) { return cas::Texte(k.code); }));
+                         cas::Nommes(kModesEmploi));
 
 TEST_F(Boutons, SpybotsInstructionsOnItsStartPageSendTheNextExecuterBackToModuleFive) {
   f().CodeModule = "5";
@@ -111,6 +113,8 @@ const CasInternet kInternet[] = {
     {"4", {}}, {"6", {}}, {"7", {}}, {"10", {}}, {"11", {}}, {"20", {}}, {"101", {}}, {"", {}}, {"x", {}},
 };
 
+void PrintTo(const CasInternet& k, std::ostream* os) { *os << cas::Texte(k.code); }
+
 class BoutonsInternet : public Boutons, public ::testing::WithParamInterface<CasInternet> {};
 
 TEST_P(BoutonsInternet, InternetOpensThePageThatIsTheSecondActionOfTheCode) {
@@ -123,7 +127,7 @@ TEST_P(BoutonsInternet, InternetOpensThePageThatIsTheSecondActionOfTheCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, BoutonsInternet, ::testing::ValuesIn(kInternet),
-                         cas::Nommes(kInternet, [](const CasInternet& k) { return cas::Texte(k.code); }));
+                         cas::Nommes(kInternet));
 
 struct CasSauvegarde {
   const char* version;
@@ -134,6 +138,8 @@ const CasSauvegarde kSauvegardes[] = {
     {"5.0", {}},
     {"6.0", {"C:\\WINDOWS\\system32\\control.exe /name Microsoft.BackupAndRestoreCenter"}},
 };
+
+void PrintTo(const CasSauvegarde& k, std::ostream* os) { *os << "Windows " << k.version; }
 
 class BoutonsSauvegarde : public Boutons, public ::testing::WithParamInterface<CasSauvegarde> {};
 
@@ -147,7 +153,7 @@ TEST_P(BoutonsSauvegarde, TheBackupWizardOpensAndOnVistaTheBackupCentreStartsToo
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, BoutonsSauvegarde, ::testing::ValuesIn(kSauvegardes),
-                         cas::Nommes(kSauvegardes, [](const CasSauvegarde& k) { return std::string("Windows ") + k.version; }));
+                         cas::Nommes(kSauvegardes));
 
 struct CasNettoyage {
   const char* nom;
@@ -165,6 +171,8 @@ const CasNettoyage kNettoyages[] = {
     // The start is tried without a test; a missing program starts nothing.
     {"none", "C:\\WINDOWS", {}, {}},
 };
+
+void PrintTo(const CasNettoyage& k, std::ostream* os) { *os << k.nom; }
 
 class BoutonsNettoyage : public Boutons, public ::testing::WithParamInterface<CasNettoyage> {};
 
@@ -210,6 +218,8 @@ const CasOffre kOffres[] = {
     {"105, on neither drive", "105", true, {}, {}},
 };
 
+void PrintTo(const CasOffre& k, std::ostream* os) { *os << k.nom; }
+
 class BoutonsOffre : public Boutons, public ::testing::WithParamInterface<CasOffre> {};
 
 TEST_P(BoutonsOffre, TheInstallerOffersStartTheInstalledEditionOrItsInstallerAndEnd) {
@@ -247,9 +257,9 @@ const CasFinInstallation kFinsInstallation[] = {
 };
 
 // "intro Connet=empty by the version line".
-std::string NomFinInstallation(const CasFinInstallation& k) {
-  return std::string(k.code) + (k.connet ? " Connet=" + cas::Texte(k.connet) : " no Connet") +
-         (k.parVersion ? " by the version line" : "");
+void PrintTo(const CasFinInstallation& k, std::ostream* os) {
+  *os << k.code << (k.connet ? " Connet=" + cas::Texte(k.connet) : " no Connet")
+      << (k.parVersion ? " by the version line" : "");
 }
 
 class BoutonsFinInstallation : public Boutons, public ::testing::WithParamInterface<CasFinInstallation> {};
@@ -305,6 +315,6 @@ TEST_P(BoutonsFinInstallation, TheInstallationsLastButtonHandsOverToTheInstalled
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, BoutonsFinInstallation, ::testing::ValuesIn(kFinsInstallation),
-                         cas::Nommes(kFinsInstallation, NomFinInstallation));
+                         cas::Nommes(kFinsInstallation));
 
 }  // namespace

@@ -90,6 +90,8 @@ std::vector<CasOutil> OutilsDeMiseAJour() {
   return cas;
 }
 
+void PrintTo(const CasOutil& k, std::ostream* os) { *os << k.nom; }
+
 class AntivirusOutil : public Antivirus, public ::testing::WithParamInterface<CasOutil> {};
 
 TEST_P(AntivirusOutil, TheFirstUpdateToolFoundIsStartedAndEndsTheAssistant) {
@@ -133,6 +135,8 @@ const CasSansOutil kSansOutil[] = {
       "c/Program Files/McAfee/MSC/mcshell.exe"},
      kAucun, kTexteB, forms::vbNo, {}},
 };
+
+void PrintTo(const CasSansOutil& k, std::ostream* os) { *os << k.nom; }
 
 class AntivirusSansOutil : public Antivirus, public ::testing::WithParamInterface<CasSansOutil> {};
 

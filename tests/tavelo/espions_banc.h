@@ -57,6 +57,7 @@ inline const Windows kWindows[] = {
     {"2000", "nt", "5.0"},     {"XP", "nt", "5.1"},   {"Vista", "nt", "6.0"},
 };
 inline const Windows kXP = kWindows[5];
+inline void PrintTo(const Windows& w, std::ostream* os) { *os << w.nom; }
 
 inline const char* const kQuestion = "Voulez-vous vérifier si il existe une nouvelle version disponible sur Internet ?";
 inline const char* const kAstuce = "Attention, pour mettre à jour ce programme vous devez vous connecter à Internet...";

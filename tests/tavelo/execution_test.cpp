@@ -66,11 +66,11 @@ const CasSansInternet kSansInternet[] = {
 };
 
 // "3 with number 0", "4 with text blank 0 blank": the mode's kind and its blanks make the case.
-std::string NomSansInternet(const CasSansInternet& k) {
+void PrintTo(const CasSansInternet& k, std::ostream* os) {
   const std::string mode = k.mode.estVide()    ? std::string("nothing")
                            : k.mode.estTexte() ? "text " + cas::Texte(k.mode.texte())
                                                : "number " + k.mode.texte();
-  return std::string(k.code) + " with " + mode;
+  *os << k.code << " with " << mode;
 }
 
 class ExecutionSansInternet : public Execution, public ::testing::WithParamInterface<CasSansInternet> {};
@@ -94,7 +94,7 @@ TEST_P(ExecutionSansInternet, WithoutInternetTheModulesThatNeedItDoNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, ExecutionSansInternet, ::testing::ValuesIn(kSansInternet),
-                         cas::Nommes(kSansInternet, NomSansInternet));
+                         cas::Nommes(kSansInternet));
 
 struct CasWindowsUpdate {
   const char* nom;
@@ -111,6 +111,8 @@ const CasWindowsUpdate kWindowsUpdate[] = {
     {"Windows 98's system folder", kWindows98,
      {"WINDOWS/SYSTEM/wupdmgr.exe", "WINDOWS/system32/wuapp.exe"}, {"C:\\WINDOWS\\SYSTEM\\wupdmgr.exe"}},
 };
+
+void PrintTo(const CasWindowsUpdate& k, std::ostream* os) { *os << k.nom; }
 
 class ExecutionWindowsUpdate : public Execution, public ::testing::WithParamInterface<CasWindowsUpdate> {};
 
@@ -145,6 +147,8 @@ const CasOfficeUpdate kOfficeUpdate[] = {
     {"no wuapp: the page, the server's address ending in a slash", "http://office.essai/", false, {},
      {"http://office.essai" + kPageOffice}},
 };
+
+void PrintTo(const CasOfficeUpdate& k, std::ostream* os) { *os << k.nom; }
 
 class ExecutionOfficeUpdate : public Execution, public ::testing::WithParamInterface<CasOfficeUpdate> {};
 
@@ -207,6 +211,8 @@ const CasNettoyage kNettoyages[] = {
      "c:\\Setup Tavelo", "C:\\WINDOWS\\cleanmgr.exe /sagerun:1", "c:\\Setup Tavelo"},
 };
 
+void PrintTo(const CasNettoyage& k, std::ostream* os) { *os << k.nom; }
+
 class ExecutionNettoyage : public Execution, public ::testing::WithParamInterface<CasNettoyage> {};
 
 TEST_P(ExecutionNettoyage, TheDiskCleanUpStartsCleanManagerOrSaysItIsMissing) {
@@ -241,6 +247,8 @@ struct CasNoel {
 };
 const CasNoel kNoel[] = {{"no connection, no images folder", "0", false}, {"a closed server", "1", true}};
 
+void PrintTo(const CasNoel& k, std::ostream* os) { *os << k.nom; }
+
 class ExecutionNoel : public Execution, public ::testing::WithParamInterface<CasNoel> {};
 
 TEST_P(ExecutionNoel, TheYearEndWallpaperIsHandedToTheUpdateInstallerEvenWhenItsDownloadFails) {
@@ -263,13 +271,13 @@ TEST_P(ExecutionNoel, TheYearEndWallpaperIsHandedToTheUpdateInstallerEvenWhenIts
 
 INSTANTIATE_TEST_SUITE_P(Cas, ExecutionNoel, ::testing::ValuesIn(kNoel), cas::Nommes(kNoel));
 
-const char* const kCodesSansBranche[] = {"8",  "9",    "",    "04",  " 4", "Noel", "13",  "abc",  "05",  "5 ",
+const std::string kCodesSansBranche[] = {"8",  "9",    "",    "04",  " 4", "Noel", "13",  "abc",  "05",  "5 ",
                                          "0501", "500", "503", "01", "1 ", "0101", "110", "1004", "020", "20 "};
 
-class ExecutionSansBranche : public Execution, public ::testing::WithParamInterface<const char*> {};
+class ExecutionSansBranche : public Execution, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ExecutionSansBranche, CodesWithoutABranchDoNothing) {
-  const char* code = GetParam();
+  const std::string& code = GetParam();
   for (const char* o : {"WINDOWS/system32/wupdmgr.exe", "WINDOWS/system32/wuapp.exe", "WINDOWS/cleanmgr.exe",
                         "WINDOWS/wininit.ini", "tavelo/Revampo.exe", "tavelo/clean.exe"})
     Outil(o);
@@ -284,7 +292,7 @@ TEST_P(ExecutionSansBranche, CodesWithoutABranchDoNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, ExecutionSansBranche, ::testing::ValuesIn(kCodesSansBranche),
-                         cas::Nommes(kCodesSansBranche, [](const char* code) { return cas::Texte(code); }));
+                         cas::Nommes(kCodesSansBranche, [](const std::string& code) { return cas::Texte(code); }));
 
 // A tool that is there but does not start is not reported as done: the box names it, nothing
 // is counted, LastExec stays and the assistant stays open for another try.
@@ -305,6 +313,12 @@ const CasOutilEnPanne kOutilsEnPanne[] = {
 };
 // Each tool, with no counter and with one.
 const auto kPannesParCompteur = cas::Produit({"", "3"}, kOutilsEnPanne);
+
+void PrintTo(const std::tuple<const char*, CasOutilEnPanne>& c, std::ostream* os) {
+  const auto& [avant, k] = c;
+  *os << k.code << " " << fs::path(k.casse).filename().string() << " broken"
+      << (*avant ? std::string(", counter ") + avant : ", no counter");
+}
 
 class ExecutionOutilEnPanne : public Execution,
                               public ::testing::WithParamInterface<std::tuple<const char*, CasOutilEnPanne>> {};
@@ -329,10 +343,6 @@ TEST_P(ExecutionOutilEnPanne, AToolThatDoesNotStartIsNeitherCountedNorReportedDo
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, ExecutionOutilEnPanne, ::testing::ValuesIn(kPannesParCompteur),
-                         cas::Nommes(kPannesParCompteur, [](const auto& c) {
-                           const auto& [avant, k] = c;
-                           return std::string(k.code) + " " + fs::path(k.casse).filename().string() + " broken" +
-                                  (*avant ? std::string(", counter ") + avant : ", no counter");
-                         }));
+                         cas::Nommes(kPannesParCompteur));
 
 }  // namespace

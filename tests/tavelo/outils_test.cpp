@@ -157,6 +157,8 @@ const CasVersion kVersionsClean[] = {
     {"server version not a whole number", Fiche("CLEAN", "5"), Fiche("CLEAN", "6.5"), false},
 };
 
+void PrintTo(const CasVersion& k, std::ostream* os) { *os << k.nom; }
+
 class OutilsVersionClean : public Outils, public ::testing::WithParamInterface<CasVersion> {};
 
 TEST_P(OutilsVersionClean, TheCleanersRecordsDecideBetweenTheUpdateAndTheInstalledCleaner) {
@@ -216,6 +218,8 @@ const CasMode kModesSansConnexion[] = {{"number 0", Valeur(int16_t{0})},
                                        {"text 1", Valeur("1")},
                                        {"text 1 between blanks", Valeur(" 1 ")}};
 
+void PrintTo(const CasMode& k, std::ostream* os) { *os << k.nom; }
+
 class OutilsSansConnexion : public Outils, public ::testing::WithParamInterface<CasMode> {};
 
 TEST_P(OutilsSansConnexion, WithoutAPermanentConnectionTheInstalledCleanerStartsWithoutACheck) {
@@ -247,6 +251,8 @@ const CasCleanAbsent kCleanAbsent[] = {
     // A newer cleaner that does not come whole and genuine installs nothing.
     {"permanent, the newer cleaner refused", Valeur("2"), false},
 };
+
+void PrintTo(const CasCleanAbsent& k, std::ostream* os) { *os << k.nom; }
 
 class OutilsCleanAbsent : public Outils, public ::testing::WithParamInterface<CasCleanAbsent> {};
 
@@ -291,6 +297,8 @@ const CasInstallation kInstallationsClean[] = {
     {"installer missing: fetched and installed", false, true, true},
     {"installer missing everywhere: said, not counted", false, false, false},
 };
+
+void PrintTo(const CasInstallation& k, std::ostream* os) { *os << k.nom; }
 
 class OutilsInstallationClean : public Outils, public ::testing::WithParamInterface<CasInstallation> {};
 
@@ -351,6 +359,10 @@ const CasProgramme kProgrammes[] = {
 // Each program, by each way of not coming whole and genuine.
 const auto kProgrammesAbimes = cas::Produit({"cut", "unsigned", "signed for another file"}, kProgrammes);
 
+void PrintTo(const std::tuple<const char*, CasProgramme>& c, std::ostream* os) {
+  *os << std::get<1>(c).code << ", " << std::get<0>(c);
+}
+
 class OutilsProgrammeAbime : public Outils,
                              public ::testing::WithParamInterface<std::tuple<const char*, CasProgramme>> {};
 
@@ -388,9 +400,7 @@ TEST_P(OutilsProgrammeAbime, ABrokenOrForgedProgramLeavesTheOldProgramAndItsReco
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, OutilsProgrammeAbime, ::testing::ValuesIn(kProgrammesAbimes),
-                         cas::Nommes(kProgrammesAbimes, [](const auto& c) {
-                           return std::string(std::get<1>(c).code) + ", " + std::get<0>(c);
-                         }));
+                         cas::Nommes(kProgrammesAbimes));
 
 // The update installer comes with the cleaner's update. One that does not come genuine, or
 // cannot take the place of the one there is, leaves that one whole (and, when it did not
@@ -401,6 +411,8 @@ struct CasRevampo {
   bool lectureSeule;  // c:\tavelo\Revampo.exe read-only
 };
 const CasRevampo kRevampoGarde[] = {{"forged on the server", false, false}, {"the installed one read-only", true, true}};
+
+void PrintTo(const CasRevampo& k, std::ostream* os) { *os << k.nom; }
 
 class OutilsRevampoGarde : public Outils, public ::testing::WithParamInterface<CasRevampo> {};
 
@@ -452,6 +464,8 @@ const CasVersionCWShredder kVersionsCWShredder[] = {
     {"server record of binary junk", Fiche("CWSHREDDER", "2"), kCharabia, true, false},
     {"server version beyond 16 bits", Fiche("CWSHREDDER", "2"), Fiche("CWSHREDDER", "32768"), true, false},
 };
+
+void PrintTo(const CasVersionCWShredder& k, std::ostream* os) { *os << k.nom; }
 
 class OutilsVersionCWShredder : public Outils, public ::testing::WithParamInterface<CasVersionCWShredder> {};
 
@@ -512,13 +526,13 @@ const CasInstallateur kInstallateurs[] = {
     {"105", k98, "spybots.set", kRefusSpybot, "spybots", "", "Sexec"},
 };
 // "102 with aawsepersonal.set on nt 5.1".
-std::string NomInstallateur(const CasInstallateur& k) {
+void PrintTo(const CasInstallateur& k, std::ostream* os) {
   const auto valeur = [&](const std::string& cle) {
     const size_t debut = k.windows.find(cle + "=") + cle.size() + 1;
     return k.windows.substr(debut, k.windows.find('\n', debut) - debut);
   };
-  return std::string(k.code) + (k.marqueur ? std::string(" with ") + k.marqueur : "") + " on " + valeur("platform") +
-         " " + valeur("version");
+  *os << k.code << (k.marqueur ? std::string(" with ") + k.marqueur : "") << " on " << valeur("platform") << " "
+      << valeur("version");
 }
 
 class OutilsInstallateur : public Outils, public ::testing::WithParamInterface<CasInstallateur> {};
@@ -579,8 +593,7 @@ TEST_P(OutilsInstallateur, InstallersAreFetchedOrTakenFromTheUpdateFolderOrRefus
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, OutilsInstallateur, ::testing::ValuesIn(kInstallateurs),
-                         cas::Nommes(kInstallateurs, NomInstallateur));
+INSTANTIATE_TEST_SUITE_P(Cas, OutilsInstallateur, ::testing::ValuesIn(kInstallateurs), cas::Nommes(kInstallateurs));
 
 // ---- starts that fail: said, not counted, and the assistant stays open ----
 
@@ -601,6 +614,12 @@ const CasOutilEnPanne kOutilsEnPanne[] = {
 };
 // Each tool, with no counter and with one.
 const auto kPannesParCompteur = cas::Produit({"", "4"}, kOutilsEnPanne);
+
+void PrintTo(const std::tuple<const char*, CasOutilEnPanne>& c, std::ostream* os) {
+  const auto& [avant, k] = c;
+  *os << k.code << " " << fs::path(k.outil).filename().string() << (k.casse ? " broken" : " missing")
+      << (*avant ? std::string(", counter ") + avant : ", no counter");
+}
 
 class OutilsEnPanne : public Outils, public ::testing::WithParamInterface<std::tuple<const char*, CasOutilEnPanne>> {};
 
@@ -635,12 +654,7 @@ TEST_P(OutilsEnPanne, AToolThatDoesNotStartIsSaidAndNotCounted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, OutilsEnPanne, ::testing::ValuesIn(kPannesParCompteur),
-                         cas::Nommes(kPannesParCompteur, [](const auto& c) {
-                           const auto& [avant, k] = c;
-                           return std::string(k.code) + " " + fs::path(k.outil).filename().string() +
-                                  (k.casse ? " broken" : " missing") +
-                                  (*avant ? std::string(", counter ") + avant : ", no counter");
-                         }));
+                         cas::Nommes(kPannesParCompteur));
 
 // ---- the cleaning marathon ----
 
@@ -744,6 +758,8 @@ const CasMarathon kMarathons[] = {
      2,
      false},
 };
+
+void PrintTo(const CasMarathon& k, std::ostream* os) { *os << k.nom; }
 
 class OutilsMarathon : public Outils, public ::testing::WithParamInterface<CasMarathon> {};
 

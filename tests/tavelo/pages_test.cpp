@@ -110,6 +110,8 @@ std::vector<PageAttendue> Pages() {
   };
 }
 
+void PrintTo(const PageAttendue& p, std::ostream* os) { *os << p.code; }
+
 class FenetrePage : public Fenetre, public ::testing::WithParamInterface<PageAttendue> {};
 
 TEST_P(FenetrePage, EveryPageByteForByte) {
@@ -145,7 +147,7 @@ TEST_P(FenetrePage, EveryPageByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, FenetrePage, ::testing::ValuesIn(Pages()),
-                         cas::Nommes(Pages(), [](const PageAttendue& p) { return p.code; }));
+                         cas::Nommes(Pages()));
 
 TEST_F(Fenetre, EachShowingOfAPageRaisesItsCounter) {
   for (const PageAttendue& p : Pages()) {
@@ -237,6 +239,10 @@ const CasAntivirus kAntivirus[] = {
     {"c/Program Files/Symantec/LiveUpdate/LUALL.EX", false, "Mettre à jour Anti-virus"},
 };
 
+void PrintTo(const CasAntivirus& k, std::ostream* os) {
+  *os << (k.outil ? k.outil : "nothing") << (k.lecteurD ? " with drive D" : "");
+}
+
 class FenetreAntivirus : public Fenetre, public ::testing::WithParamInterface<CasAntivirus> {};
 
 TEST_P(FenetreAntivirus, AntivirusPageNamesNortonWhenAnUpdateToolIsThere) {
@@ -248,9 +254,7 @@ TEST_P(FenetreAntivirus, AntivirusPageNamesNortonWhenAnUpdateToolIsThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, FenetreAntivirus, ::testing::ValuesIn(kAntivirus),
-                         cas::Nommes(kAntivirus, [](const CasAntivirus& k) {
-                           return std::string(k.outil ? k.outil : "nothing") + (k.lecteurD ? " with drive D" : "");
-                         }));
+                         cas::Nommes(kAntivirus));
 
 const std::string kDebut = "Statistiques..." + N;
 struct CasStatistiques {
@@ -293,6 +297,8 @@ const CasStatistiques kStatistiques[] = {
          "0 mise à jour Ms Office demandée, 0 Office Update exécutée !"},
 };
 
+void PrintTo(const CasStatistiques& k, std::ostream* os) { *os << k.nom; }
+
 class FenetreStatistiques : public Fenetre, public ::testing::WithParamInterface<CasStatistiques> {};
 
 TEST_P(FenetreStatistiques, StatisticsTextWithItsSingularsAndPlurals) {
@@ -317,6 +323,10 @@ struct CasSansEchec {
 };
 const CasSansEchec kSansEchec[] = {{std::nullopt, false}, {"0", false}, {"1", true}, {"2", false}, {" 1 ", true}};
 
+void PrintTo(const CasSansEchec& k, std::ostream* os) {
+  *os << (k.backup ? "Backup " + cas::Texte(*k.backup) : "no Backup");
+}
+
 class FenetreSansEchec : public Fenetre, public ::testing::WithParamInterface<CasSansEchec> {};
 
 TEST_P(FenetreSansEchec, SafeModePageFollowsTheStoredSequence) {
@@ -338,9 +348,7 @@ TEST_P(FenetreSansEchec, SafeModePageFollowsTheStoredSequence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, FenetreSansEchec, ::testing::ValuesIn(kSansEchec),
-                         cas::Nommes(kSansEchec, [](const CasSansEchec& k) {
-                           return k.backup ? "Backup " + cas::Texte(*k.backup) : "no Backup";
-                         }));
+                         cas::Nommes(kSansEchec));
 
 TEST_F(Fenetre, DurationHintThenTheInstructionAgain) {
   struct Cas {

@@ -41,8 +41,8 @@ const CasProposition kPropositions[] = {
 };
 
 // "/AUTO, Proposition blank 8 blank": where the command's blanks and signs are, and the key's.
-std::string NomProposition(const CasProposition& k) {
-  return cas::Texte(k.commande) + (k.proposition ? ", Proposition " + cas::Texte(*k.proposition) : ", no Proposition");
+void PrintTo(const CasProposition& k, std::ostream* os) {
+  *os << cas::Texte(k.commande) << (k.proposition ? ", Proposition " + cas::Texte(*k.proposition) : ", no Proposition");
 }
 
 class FenetreProposition : public Fenetre, public ::testing::WithParamInterface<CasProposition> {};
@@ -59,7 +59,7 @@ TEST_P(FenetreProposition, QuittingMovesTheProposalOnOnlyForAnAutomaticStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, FenetreProposition, ::testing::ValuesIn(kPropositions),
-                         cas::Nommes(kPropositions, NomProposition));
+                         cas::Nommes(kPropositions));
 
 TEST_F(Fenetre, AManualRunLeavesTheSettingsFileAsItWas) {
   tavelo::EtatEcrit("Proposition", "5");
@@ -80,6 +80,8 @@ const CasFin kFins[] = {
        f["Autoquit"].fire_timer();
      }},
 };
+
+void PrintTo(const CasFin& k, std::ostream* os) { *os << k.nom; }
 
 class FenetreFin : public Fenetre, public ::testing::WithParamInterface<CasFin> {};
 

@@ -115,6 +115,8 @@ struct CasVersion {
 };
 const CasVersion kVersions[] = {{"XP", "5.1"}, {"XP, other 5.x", "5.2"}, {"2000", "5.0"}};
 
+void PrintTo(const CasVersion& k, std::ostream* os) { *os << k.nom; }
+
 class SansEchecVersion : public SansEchec, public ::testing::WithParamInterface<CasVersion> {};
 
 TEST_P(SansEchecVersion, ExecuterSavesTheBootFileThenAddsTheSafeModeEntry) {
@@ -154,6 +156,8 @@ const CasLibelle kLibelles[] = {
      "\"" + kPrefixe + "Windows XP \xC9" "dition familiale\" /fastdetect /safeboot:network"},
 };
 
+void PrintTo(const CasLibelle& k, std::ostream* os) { *os << k.nom; }
+
 class SansEchecLibelle : public SansEchec, public ::testing::WithParamInterface<CasLibelle> {};
 
 TEST_P(SansEchecLibelle, TheLabelKeepsItsBytesAndItsSwitches) {
@@ -188,6 +192,8 @@ const CasRefus kSystemesRefuses[] = {
     {"default first, so its text names no entry", "5.1",
      "[boot loader]\r\ndefault=" + kArc + "\r\ntimeout=30\r\n[operating systems]\r\n" + kArc + "=\"XP\"\r\n"},
 };
+
+void PrintTo(const CasRefus& k, std::ostream* os) { *os << k.nom; }
 
 class SansEchecRefus : public SansEchec, public ::testing::WithParamInterface<CasRefus> {};
 
@@ -285,6 +291,8 @@ const CasCopies kCopies[] = {
     {"recorded but gone", "1", false, true},
 };
 
+void PrintTo(const CasCopies& k, std::ostream* os) { *os << k.nom; }
+
 class SansEchecCopies : public SansEchec, public ::testing::WithParamInterface<CasCopies> {};
 
 TEST_P(SansEchecCopies, TheCopiesAreTakenAgainAfterARestoreOrWhenTheyAreGone) {
@@ -328,6 +336,8 @@ const CasAttributs kAttributs[] = {{"system hidden read-only", kSHR},
                                    {"normal", uint32_t{platform::kAttrNormal}},
                                    {"read-only", uint32_t{platform::kAttrReadOnly}}};
 
+void PrintTo(const CasAttributs& k, std::ostream* os) { *os << k.nom; }
+
 class SansEchecRestauration : public SansEchec, public ::testing::WithParamInterface<CasAttributs> {};
 
 TEST_P(SansEchecRestauration, TheRestorePutsTheSavedFileBackHiddenAndSystemButWritable) {
@@ -367,6 +377,8 @@ const CasCopieVoisine kCopiesVoisines[] = {
     {"the drive's copy empty", ""},
 };
 
+void PrintTo(const CasCopieVoisine& k, std::ostream* os) { *os << k.nom; }
+
 class SansEchecCopieVoisine : public SansEchec, public ::testing::WithParamInterface<CasCopieVoisine> {};
 
 TEST_P(SansEchecCopieVoisine, TheRestoreTakesTheProgramFoldersCopyAlone) {
@@ -401,6 +413,8 @@ const CasRestaurationRefusee kRestaurationsRefusees[] = {
     {"a copy with no default system", "[boot loader]\r\n", BootXP()},
     {"an empty copy", "", BootXP()},
 };
+
+void PrintTo(const CasRestaurationRefusee& k, std::ostream* os) { *os << k.nom; }
 
 class SansEchecRestaurationRefusee : public SansEchec, public ::testing::WithParamInterface<CasRestaurationRefusee> {};
 

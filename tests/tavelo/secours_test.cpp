@@ -87,6 +87,8 @@ const CasEtape kEtapes[] = {
     {"UNKNOWN", {}, "UNKNOWN", {}},
 };
 
+void PrintTo(const CasEtape& k, std::ostream* os) { *os << "TOOL " << cas::Texte(k.avant); }
+
 class SecoursEtape : public Secours, public ::testing::WithParamInterface<CasEtape> {};
 
 TEST_P(SecoursEtape, EachStepShowsItsMessageWritesTheNextStepAndStartsItsUtility) {
@@ -102,16 +104,16 @@ TEST_P(SecoursEtape, EachStepShowsItsMessageWritesTheNextStepAndStartsItsUtility
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, SecoursEtape, ::testing::ValuesIn(kEtapes),
-                         cas::Nommes(kEtapes, [](const CasEtape& k) { return "TOOL " + cas::Texte(k.avant); }));
+                         cas::Nommes(kEtapes));
 
 // Before any download the sequence does not begin, whatever the step says: TOOL absent,
 // unknown, or the initialisation.
-const char* const kEtapesAvantOutil1[] = {"", "unknown", "0"};
+const std::string kEtapesAvantOutil1[] = {"", "unknown", "0"};
 
-class SecoursSansOutil1 : public Secours, public ::testing::WithParamInterface<const char*> {};
+class SecoursSansOutil1 : public Secours, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(SecoursSansOutil1, WithoutTool1TheSequenceDoesNotBegin) {
-  const char* avant = GetParam();
+  const char* avant = GetParam().c_str();
   Outils({2, 3, 4, 5});
   Etat(avant);
   EXPECT_FALSE(Clique());
@@ -126,7 +128,8 @@ TEST_P(SecoursSansOutil1, WithoutTool1TheSequenceDoesNotBegin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, SecoursSansOutil1, ::testing::ValuesIn(kEtapesAvantOutil1),
-                         cas::Nommes(kEtapesAvantOutil1, [](const char* avant) { return "TOOL " + cas::Texte(avant); }));
+                         cas::Nommes(kEtapesAvantOutil1,
+                                     [](const std::string& avant) { return "TOOL " + cas::Texte(avant); }));
 
 // A utility of the sequence that is missing is named, nothing starts, and the step stays, so
 // the click after a new download runs it instead of skipping it.

@@ -138,6 +138,8 @@ const CasLecteur kLecteurs[] = {
      Fin::Demarrage, "501"},
 };
 
+void PrintTo(const CasLecteur& k, std::ostream* os) { *os << k.nom; }
+
 class SpybotLecteur : public Spybot, public ::testing::WithParamInterface<CasLecteur> {};
 
 TEST_P(SpybotLecteur, TheDriveTheConnectionModeAndTheServerDecide) {
@@ -198,6 +200,8 @@ const CasFicheRestee kFichesRestees[] = {
     {"the same version", "[SPYBOTS]\r\nversion=1\r\n", false},
 };
 
+void PrintTo(const CasFicheRestee& k, std::ostream* os) { *os << k.nom; }
+
 class SpybotFicheRestee : public Spybot, public ::testing::WithParamInterface<CasFicheRestee> {};
 
 TEST_P(SpybotFicheRestee, AFailedFetchComparesWithTheRecordTheLastCheckLeft) {
@@ -226,6 +230,8 @@ const CasDemarrage kDemarrages[] = {
     {"502", kSpybotD, kProgrammeD, false, "5"},  // by hand: the proposal stays
 };
 
+void PrintTo(const CasDemarrage& k, std::ostream* os) { *os << k.code << (k.automatique ? " /AUTO" : " by hand"); }
+
 class SpybotDemarrage : public Spybot, public ::testing::WithParamInterface<CasDemarrage> {};
 
 TEST_P(SpybotDemarrage, TheStartPageStartsSpybotFromItsDrive) {
@@ -243,8 +249,7 @@ TEST_P(SpybotDemarrage, TheStartPageStartsSpybotFromItsDrive) {
   EXPECT_TRUE(journal().messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, SpybotDemarrage, ::testing::ValuesIn(kDemarrages),
-                         cas::Nommes(kDemarrages, [](const CasDemarrage& k) { return std::string(k.code) + (k.automatique ? " /AUTO" : " by hand"); }));
+INSTANTIATE_TEST_SUITE_P(Cas, SpybotDemarrage, ::testing::ValuesIn(kDemarrages), cas::Nommes(kDemarrages));
 
 TEST_F(Spybot, TwoClicksUpdateThenStartSpybot) {
   Prepare(true, false);
@@ -296,6 +301,11 @@ const CasEnPanne kEnPanne[] = {
 // Each start, with no counter and with one.
 const auto kPannesParCompteur = cas::Produit({"", "4"}, kEnPanne);
 
+void PrintTo(const std::tuple<const char*, CasEnPanne>& c, std::ostream* os) {
+  const auto& [avant, k] = c;
+  *os << k.nom << (*avant ? std::string(", counter ") + avant : ", no counter");
+}
+
 class SpybotEnPanne : public Spybot, public ::testing::WithParamInterface<std::tuple<const char*, CasEnPanne>> {};
 
 TEST_P(SpybotEnPanne, ASpybotThatDoesNotStartIsNeitherCountedNorReportedDone) {
@@ -308,10 +318,7 @@ TEST_P(SpybotEnPanne, ASpybotThatDoesNotStartIsNeitherCountedNorReportedDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, SpybotEnPanne, ::testing::ValuesIn(kPannesParCompteur),
-                         cas::Nommes(kPannesParCompteur, [](const auto& c) {
-                           const auto& [avant, k] = c;
-                           return std::string(k.nom) + (*avant ? std::string(", counter ") + avant : ", no counter");
-                         }));
+                         cas::Nommes(kPannesParCompteur));
 
 // Folders named like Spybot are not Spybot, and a Program Files that leads elsewhere is read
 // through but nothing there or on the drives changes.
@@ -323,6 +330,8 @@ struct CasDossier {
   Fin fin;
   const char* code;
 };
+
+void PrintTo(const CasDossier& k, std::ostream* os) { *os << k.nom; }
 
 class SpybotDossiers : public Spybot, public ::testing::WithParamInterface<CasDossier> {
  public:
