@@ -30,12 +30,13 @@ inline std::string Nom(std::string_view lisible) {
   };
   for (size_t i = 0; i < lisible.size(); ++i) {
     const unsigned char c = lisible[i];
+    const unsigned char suivant = i + 1 < lisible.size() ? lisible[i + 1] : 0;
+    const char sansAccent = c == 0xC3 && suivant >= 0x80 && suivant < 0xC0 ? kSansAccent[suivant - 0x80] : '\0';
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
       ajoute(static_cast<char>(c));
-    } else if (c == 0xC3 && i + 1 < lisible.size() && static_cast<unsigned char>(lisible[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(lisible[i + 1]) < 0xC0 &&
-               kSansAccent[static_cast<unsigned char>(lisible[i + 1]) - 0x80] != '\0') {
-      ajoute(kSansAccent[static_cast<unsigned char>(lisible[++i]) - 0x80]);
+    } else if (sansAccent != '\0') {
+      ajoute(sansAccent);
+      ++i;
     } else {
       coupe = true;
     }
