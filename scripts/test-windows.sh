@@ -41,6 +41,8 @@ export QUELVO_TEST_THROWAWAY=1
 #  - Wine's WinINet takes a reply without a status line as an HTTP/0.9 "200 OK" body, where
 #    Windows' fails it (ERROR_HTTP_INVALID_SERVER_RESPONSE); and it ends a chunked body cut
 #    before its last chunk as if it were whole.
+#  - Wine's InternetQueryDataAvailable waits without end on a server that stops sending in the
+#    middle of a file (HTTP or FTP): it ignores the receive time-out that Windows' honours.
 wine_differs=(
   Profile.WindowsCodePageOnDiskUtf8InTheProgram
   Profile.WritesChangeOnlyWhatTheyAreAskedTo
@@ -55,6 +57,7 @@ wine_differs=(
   Walk.StoredAttributesAndSizesOnDemand
   Net.CompleteEndsAreToldFromCutOnes
   Net.RefusedAddressesDoNotOpen
+  Net.SilentServersAreGivenUp
   MachineTest.FindPatterns
   MachineTest.FindWithAndWithoutSizes
   MachineTest.LinksAreReportedAsLinksAndDeletedAsLinks

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,129 +16,16 @@
 #include "forms/form.h"
 #include "forms/renderer.h"
 #include "forms/runtime.h"
+#include "narration.h"
 #include "platform/events.h"
-#include "platform/text.h"
+#include "script.h"
 
 namespace forms {
 namespace {
 
-struct Line {
-  int number = 0;
-  int yield = 0;  // 0: wait until the program waits for the user
-  std::string verb;
-  std::string name;
-  std::string arg;
-  int entry = -1;  // list entry of select, click and dblclick
-};
-
-// A value as JSON writes it. Texts may hold bytes that are not UTF-8 (a command line can
-// hold anything): they show as U+FFFD rather than ending the run.
-std::string shown(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string trim(const std::string& s) { return platform::trim(s, " \t\r"); }
-
-// The next blank-separated word of rest, which keeps what follows.
-std::string word(std::string& rest) {
-  rest.erase(0, std::min(rest.find_first_not_of(" \t"), rest.size()));
-  size_t end = rest.find_first_of(" \t");
-  std::string w = rest.substr(0, end);
-  rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
-  return w;
-}
-
-bool whole_number(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  out = std::atoi(s.c_str());
-  return true;
-}
-
-[[noreturn]] void bad(int number, const std::string& message) {
-  throw ScriptError{"line " + std::to_string(number) + ": " + message};
-}
-
-Line parse_action(int number, std::string rest, int yield) {
-  Line l;
-  l.number = number;
-  l.yield = yield;
-  l.verb = word(rest);
-  const std::string& v = l.verb;
-  if (v == "click" || v == "dblclick" || v == "select") {
-    l.name = word(rest);
-    if (l.name.empty()) bad(number, v + " needs a control name");
-    std::string entry = word(rest);
-    if (!entry.empty() && !whole_number(entry, l.entry)) bad(number, "not an entry number: " + entry);
-    if (v == "select" && l.entry < 0) bad(number, "select needs an entry number");
-    if (!trim(rest).empty()) bad(number, "unexpected text after " + v);
-  } else if (v == "type") {
-    rest = rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size()));
-    size_t end = rest.find_first_of(" \t");
-    l.name = rest.substr(0, end);
-    if (l.name.empty()) bad(number, "type needs a control name");
-    // The text is the rest of the line after one blank, blanks kept.
-    l.arg = end == std::string::npos ? std::string() : rest.substr(end + 1);
-    while (!l.arg.empty() && l.arg.back() == '\r') l.arg.pop_back();
-  } else if (v == "answer") {
-    l.arg = trim(rest);
-    static const char* words[] = {"OK", "Cancel", "Yes", "No", "Abort", "Retry", "Ignore"};
-    bool known = l.arg.rfind("text:", 0) == 0 ||
-                 std::any_of(std::begin(words), std::end(words), [&](const char* w) { return l.arg == w; });
-    if (!known) bad(number, "unknown answer: " + l.arg);
-  } else if (v == "timer") {
-    l.name = word(rest);
-    if (l.name.empty()) bad(number, "timer needs a control name");
-    if (!trim(rest).empty()) bad(number, "unexpected text after timer");
-  } else if (v == "key") {
-    l.arg = trim(rest);
-    if (l.arg != "Escape" && l.arg != "Enter") bad(number, "key is Escape or Enter, not: " + l.arg);
-  } else if (v == "dump" || v == "close") {
-    if (!trim(rest).empty()) bad(number, "unexpected text after " + v);
-  } else if (v.empty()) {
-    bad(number, "@yield needs an action");
-  } else {
-    bad(number, "unknown action: " + v);
-  }
-  return l;
-}
-
-std::vector<Line> parse_script(std::istream& in) {
-  std::vector<Line> lines;
-  std::string raw;
-  int number = 0;
-  while (std::getline(in, raw)) {
-    ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::string t = trim(raw);
-    if (t.empty() || t[0] == '#') continue;
-    if (t[0] == '@') {
-      std::string rest = t;
-      std::string w = word(rest);
-      if (w != "@yield") bad(number, "unknown directive: " + w);
-      int n = 0;
-      std::string count = word(rest);
-      if (!whole_number(count, n) || n < 1) bad(number, "@yield needs a count of 1 or more, not: " + count);
-      lines.push_back(parse_action(number, rest, n));
-    } else {
-      // Keep the raw line so that type keeps the text's own blanks.
-      std::string rest = raw.substr(raw.find_first_not_of(" \t"));
-      lines.push_back(parse_action(number, rest, 0));
-    }
-  }
-  return lines;
-}
-
-int answer_code(const std::string& word) {
-  if (word == "OK") return vbOK;
-  if (word == "Cancel") return vbCancel;
-  if (word == "Abort") return vbAbort;
-  if (word == "Retry") return vbRetry;
-  if (word == "Ignore") return vbIgnore;
-  if (word == "Yes") return vbYes;
-  if (word == "No") return vbNo;
-  return 0;
-}
+using headless::line_error;
+using headless::ScriptLine;
+using headless::Verb;
 
 struct Answer {
   int line = 0;
@@ -153,7 +39,7 @@ class HeadlessRenderer final : public Renderer {
     if (script && *script) {
       std::ifstream in(script, std::ios::binary);
       if (!in) throw ScriptError{std::string("cannot read ") + script};
-      lines_ = parse_script(in);
+      lines_ = headless::parse_script(in);
     }
     narrate_ = transcript_path().empty();
   }
@@ -199,10 +85,10 @@ class HeadlessRenderer final : public Renderer {
     auto buttons = msgbox_buttons(flags);
     Answer a;
     if (!take_answer(a)) return {buttons.front(), true};
-    int code = answer_code(a.word);
+    int code = headless::answer_code(a.word);
     if (std::find(buttons.begin(), buttons.end(), code) == buttons.end())
-      bad(a.line, "answer " + a.word + " does not fit a message box with buttons " + msgbox_buttons_name(flags) +
-                      ": " + text);
+      line_error(a.line, "answer " + a.word + " does not fit a message box with buttons " + msgbox_buttons_name(flags) +
+                             ": " + text);
     return {code, false};
   }
 
@@ -212,7 +98,7 @@ class HeadlessRenderer final : public Renderer {
     if (a.word.rfind("text:", 0) == 0) return {a.word.substr(5), false, false};
     if (a.word == "OK") return {default_text, false, false};
     if (a.word == "Cancel") return {{}, true, false};
-    bad(a.line, "answer " + a.word + " does not fit an input box: " + prompt);
+    line_error(a.line, "answer " + a.word + " does not fit an input box: " + prompt);
   }
 
   bool platform_event(const platform::Event& event) override {
@@ -225,102 +111,10 @@ class HeadlessRenderer final : public Renderer {
   int screen_height_twips() override { return 768 * TwipsPerPixel(); }
 
   void event_recorded(const nlohmann::json& e) override {
-    if (!narrate_) return;
-    std::string kind = e.value("event", "");
-    auto s = [&](const char* key) { return e.contains(key) ? shown(e[key]) : std::string("\"\""); };
-    if (kind == "show") {
-      Form* f = find_form(e["form"].get<std::string>());
-      std::printf("[window] %s %s\n", e["form"].get<std::string>().c_str(),
-                  f ? shown(f->caption()).c_str() : "");
-    } else if (kind == "unload") {
-      std::printf("[closed] %s\n", e["form"].get<std::string>().c_str());
-    } else if (kind == "msgbox") {
-      std::printf("[message] %s %s (%s, %s) -> %s%s\n", s("title").c_str(), s("text").c_str(),
-                  e["icon"].get<std::string>().c_str(), e["buttons"].get<std::string>().c_str(),
-                  e["answer"].get<std::string>().c_str(), e.value("default", false) ? " (nobody answered)" : "");
-    } else if (kind == "inputbox") {
-      std::printf("[input] %s %s [%s] -> %s\n", s("title").c_str(), s("prompt").c_str(), s("value").c_str(),
-                  s("answer").c_str());
-    } else if (kind == "dump") {
-      std::printf("[state] %s %s\n", e["form"].get<std::string>().c_str(), s("caption").c_str());
-      for (auto& [name, c] : e["controls"].items()) {
-        if (c.contains("visible") && !c["visible"].get<bool>()) continue;
-        std::string what = c.contains("caption") ? shown(c["caption"]) : c.contains("text") ? shown(c["text"]) : "";
-        std::printf("  %s %s%s\n", name.c_str(), what.c_str(),
-                    c.contains("enabled") && !c["enabled"].get<bool>() ? " (disabled)" : "");
-      }
-    } else {
-      std::printf("[%s] %s\n", kind.c_str(), shown(e).c_str());
-    }
-    std::fflush(stdout);
+    if (narrate_) headless::narrate_event(e);
   }
 
  private:
-  // The window as it shows: caption, then each control on screen with its caption or text
-  // (list entries in order, selected ones marked with *).
-  static void narrate_window(const Form& form) {
-    const nlohmann::json dump = dump_form(form);
-    std::printf("[shows] %s %s\n", form.name().c_str(), nlohmann::json(form.caption()).dump().c_str());
-    // Place on the form in twips, and the panel (container on the form itself) holding it.
-    struct Place {
-      int left, top, right, bottom;
-      const Control* panel;
-    };
-    auto place_of = [](const Control& c) {
-      Place p{c.left(), c.top(), 0, 0, &c};
-      for (const Control* k = c.container(); k; k = k->container()) {
-        p.left += k->left();
-        p.top += k->top();
-        p.panel = k;
-      }
-      p.right = p.left + c.width();
-      p.bottom = p.top + c.height();
-      return p;
-    };
-    const auto& controls = form.controls();
-    for (size_t i = 0; i < controls.size(); ++i) {
-      const Control* c = controls[i].get();
-      bool on_screen = c->kind() != Kind::Timer;
-      for (const Control* p = c; p && on_screen; p = p->container()) on_screen = p->visible();
-      if (!on_screen) continue;
-      // A visible panel made later lies in front: what it covers whole does not show.
-      const Place at = place_of(*c);
-      bool covered = false;
-      size_t panel_index = 0;
-      while (panel_index < controls.size() && controls[panel_index].get() != at.panel) ++panel_index;
-      for (size_t j = panel_index + 1; j < controls.size() && !covered; ++j) {
-        const Control* front = controls[j].get();
-        if (front->container() || !front->visible() || front == at.panel) continue;
-        if (front->kind() != Kind::PictureBox && front->kind() != Kind::Frame) continue;
-        const Place f = place_of(*front);
-        covered = f.left <= at.left && f.top <= at.top && f.right >= at.right && f.bottom >= at.bottom;
-      }
-      if (covered) continue;
-      const nlohmann::json& d = dump["controls"][c->dump_name()];
-      std::string what;
-      if (d.contains("items")) {
-        for (size_t i = 0; i < d["items"].size(); ++i)
-          what += (i ? ", " : "") + d["items"][i].get<std::string>() + (d["selected"][i].get<bool>() ? "*" : "");
-        what = "[" + what + "]";
-      } else if (d.contains("text")) {
-        what = d["text"].dump();
-      } else if (d.contains("caption") && !d["caption"].get<std::string>().empty()) {
-        what = d["caption"].dump();
-      } else {
-        continue;  // a panel or frame without a caption: its controls are listed
-      }
-      if (d.contains("value") && (d["value"] == 1 || d["value"] == true)) what = "[x] " + what;
-      else if (d.contains("value")) what = "[ ] " + what;
-      std::printf("  %s %s%s\n", c->dump_name().c_str(), what.c_str(), c->enabled() ? "" : " (disabled)");
-    }
-  }
-
-  static Form* find_form(const std::string& name) {
-    for (Form* f : Form::loaded_forms())
-      if (f->name() == name) return f;
-    return nullptr;
-  }
-
   void raise(Form& form) {
     lower(form);
     order_.push_back(&form);
@@ -331,7 +125,7 @@ class HeadlessRenderer final : public Renderer {
   Form* active() { return order_.empty() ? nullptr : order_.back(); }
 
   bool take_answer(Answer& a) {
-    if (answers_.empty() && next_ < lines_.size() && lines_[next_].verb == "answer" && !lines_[next_].yield) {
+    if (answers_.empty() && next_ < lines_.size() && lines_[next_].verb == Verb::Answer && !lines_[next_].yield) {
       answers_.push_back({lines_[next_].number, lines_[next_].arg});
       ++next_;
     }
@@ -356,13 +150,13 @@ class HeadlessRenderer final : public Renderer {
       return;
     }
     // Without a script, the account shows what the user would have looked at.
-    if (narrate_ && lines_.empty()) narrate_window(*f);
+    if (narrate_ && lines_.empty()) headless::narrate_window(*f);
     f->user_close();
     if (f->loaded() && f->visible() && next_ >= lines_.size())
       throw ScriptError{"the script is used up and " + f->name() + " refuses to close"};
   }
 
-  Control* resolve(const Line& l) {
+  Control* resolve(const ScriptLine& l) {
     std::string name = l.name;
     std::vector<Form*> forms(order_.rbegin(), order_.rend());
     for (Form* f : Form::loaded_forms())
@@ -376,15 +170,16 @@ class HeadlessRenderer final : public Renderer {
     }
     for (Form* f : forms)
       if (Control* c = f->find_dump_name(name)) return c;
-    bad(l.number, "no control " + l.name + " in the open windows");
+    line_error(l.number, "no control " + l.name + " in the open windows");
   }
 
-  static void ignored(const Line& l, const char* why) {
-    std::fprintf(stderr, "script: line %d: %s %s ignored: %s\n", l.number, l.verb.c_str(), l.name.c_str(), why);
+  static void ignored(const ScriptLine& l, const char* why) {
+    std::fprintf(stderr, "script: line %d: %s %s ignored: %s\n", l.number, headless::verb_name(l.verb), l.name.c_str(),
+                 why);
   }
 
   // Whether the user can reach the control at all.
-  static bool reachable(const Line& l, Control& c) {
+  static bool reachable(const ScriptLine& l, Control& c) {
     if (!c.form().visible() || !c.shown()) {
       ignored(l, "not visible");
       return false;
@@ -397,57 +192,80 @@ class HeadlessRenderer final : public Renderer {
   }
 
   void perform() {
-    const Line l = lines_[next_++];
+    const ScriptLine l = lines_[next_++];
     counter_ = 0;
-    if (l.verb == "answer") answers_.push_back({l.number, l.arg});
+    if (l.verb == Verb::Answer) answers_.push_back({l.number, l.arg});
     // Answers right after an action are meant for its dialogs.
-    while (next_ < lines_.size() && lines_[next_].verb == "answer" && !lines_[next_].yield) {
+    while (next_ < lines_.size() && lines_[next_].verb == Verb::Answer && !lines_[next_].yield) {
       answers_.push_back({lines_[next_].number, lines_[next_].arg});
       ++next_;
     }
-    const std::string& v = l.verb;
-    if (v == "answer") {
-      return;
-    } else if (v == "dump") {
-      auto forms = Form::loaded_forms();
-      for (Form* f : forms) record(dump_form(*f));
-    } else if (v == "close") {
-      if (Form* f = active()) f->user_close();
-    } else if (v == "key") {
-      Form* f = active();
-      if (!f) return;
-      if (l.arg == "Escape")
-        f->user_key_escape();
-      else
-        f->user_key_enter();
-    } else {
-      Control* c = resolve(l);
-      if (v == "timer") {
-        if (c->kind() != Kind::Timer) bad(l.number, l.name + " is not a timer");
+    switch (l.verb) {
+      case Verb::Answer:
+        break;
+      case Verb::Dump: {
+        auto forms = Form::loaded_forms();
+        for (Form* f : forms) record(dump_form(*f));
+        break;
+      }
+      case Verb::Close:
+        if (Form* f = active()) f->user_close();
+        break;
+      case Verb::Key:
+        if (Form* f = active()) {
+          if (l.arg == "Escape")
+            f->user_key_escape();
+          else
+            f->user_key_enter();
+        }
+        break;
+      case Verb::Timer: {
+        Control* c = resolve(l);
+        if (c->kind() != Kind::Timer) line_error(l.number, l.name + " is not a timer");
         c->fire_timer();
-        return;
+        break;
       }
-      if (v == "select" && c->kind() != Kind::ListBox) bad(l.number, l.name + " is not a list");
-      if (l.entry >= 0 && c->kind() != Kind::ListBox) bad(l.number, l.name + " is not a list");
-      if (l.entry >= c->list_count()) bad(l.number, l.name + " has no entry " + std::to_string(l.entry));
-      if (v == "type" && c->kind() != Kind::TextBox) bad(l.number, l.name + " is not a text box");
-      if (!reachable(l, *c)) return;
-      if (v == "type") {
-        if (c->locked()) return ignored(l, "locked");
-        c->user_type(l.arg);
-      } else if (v == "select" || (v == "click" && l.entry >= 0)) {
-        c->user_select(l.entry);
-      } else if (v == "click") {
-        c->user_click();
-      } else if (v == "dblclick") {
-        // A double click on an entry first selects it.
-        if (l.entry >= 0) c->user_select(l.entry);
-        c->user_dbl_click();
-      }
+      case Verb::Click:
+      case Verb::DblClick:
+      case Verb::Select:
+      case Verb::Type:
+        act_on(l, *resolve(l));
+        break;
     }
   }
 
-  std::vector<Line> lines_;
+  // What the user does to a control, once the line fits the control at all.
+  void act_on(const ScriptLine& l, Control& c) {
+    if ((l.verb == Verb::Select || l.entry >= 0) && c.kind() != Kind::ListBox)
+      line_error(l.number, l.name + " is not a list");
+    if (l.entry >= c.list_count()) line_error(l.number, l.name + " has no entry " + std::to_string(l.entry));
+    if (l.verb == Verb::Type && c.kind() != Kind::TextBox) line_error(l.number, l.name + " is not a text box");
+    if (!reachable(l, c)) return;
+    switch (l.verb) {
+      case Verb::Type:
+        if (c.locked()) return ignored(l, "locked");
+        c.user_type(l.arg);
+        break;
+      case Verb::Select:
+        c.user_select(l.entry);
+        break;
+      case Verb::Click:
+        if (l.entry >= 0)
+          c.user_select(l.entry);
+        else
+          c.user_click();
+        break;
+      case Verb::DblClick:
+        // A double click on an entry first selects it.
+        if (l.entry >= 0) c.user_select(l.entry);
+        c.user_dbl_click();
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::vector<ScriptLine> lines_;
   size_t next_ = 0;
   std::deque<Answer> answers_;
   long long counter_ = 0;

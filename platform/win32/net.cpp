@@ -112,7 +112,9 @@ struct Transfer::Impl {
     pump();
     const Clock::time_point now = Clock::now();
     watch->note(now - start, received - before);
-    if (failed && error == ERROR_INTERNET_TIMEOUT) timed_out = true;
+    // Wine's FTP reports a read that outwaited its receive time-out as "I/O pending", which a
+    // handle without INTERNET_FLAG_ASYNC never means otherwise.
+    if (failed && (error == ERROR_INTERNET_TIMEOUT || error == ERROR_IO_PENDING)) timed_out = true;
     if (!ended && watch->expired(now)) give_up(now);
   }
 

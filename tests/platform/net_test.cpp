@@ -215,24 +215,36 @@ platform::TransferLimits quick_limits() {
 // only proves it ended and is far above the limits.
 constexpr auto kItEnded = std::chrono::seconds(60);
 
-TEST_F(Net, SilentOrTooSlowServersAreGivenUp) {
-  put("f.bin", pattern(20000));
-  platform::NetSession session("test", quick_limits());
-  // Trickles well below 100 bytes a second, a transfer that stops after its first bytes, and
-  // servers that take the connection and never answer.
-  for (const std::string& url : {http("/goutte/f.bin"), http("/bloque/f.bin"), http("/muet/f.bin"),
-                                 ftp_with("--debit=16", "/f.bin"), ftp_with("--bloque", "/f.bin"),
-                                 ftp_with("--muet", "/f.bin")}) {
+// Each of `urls` is given up as a time-out, and the session then goes on serving `fast`, a
+// server that answers at once, under the same limits.
+void ExpectGivenUp(platform::NetSession& session, const std::vector<std::string>& urls, const std::string& fast_url) {
+  for (const std::string& url : urls) {
     const auto start = std::chrono::steady_clock::now();
     const Fetched f = fetch(session, url);
     EXPECT_LT(std::chrono::steady_clock::now() - start, kItEnded) << url;
     EXPECT_FALSE(f.complete) << url;
     EXPECT_TRUE(f.timed_out) << url << ": " << f.failure;
   }
-  // The session goes on serving a server that answers at once, under the same limits.
-  const Fetched fast = fetch(session, ftp("/f.bin"));
+  const Fetched fast = fetch(session, fast_url);
   EXPECT_TRUE(fast.complete);
   EXPECT_FALSE(fast.timed_out);
+}
+
+// Trickles well below 100 bytes a second.
+TEST_F(Net, TooSlowServersAreGivenUp) {
+  put("f.bin", pattern(20000));
+  platform::NetSession session("test", quick_limits());
+  ExpectGivenUp(session, {http("/goutte/f.bin"), ftp_with("--debit=16", "/f.bin")}, ftp("/f.bin"));
+}
+
+// A transfer that stops after its first bytes, and servers that take the connection and
+// never answer.
+TEST_F(Net, SilentServersAreGivenUp) {
+  put("f.bin", pattern(20000));
+  platform::NetSession session("test", quick_limits());
+  ExpectGivenUp(session,
+                {http("/bloque/f.bin"), http("/muet/f.bin"), ftp_with("--bloque", "/f.bin"), ftp_with("--muet", "/f.bin")},
+                ftp("/f.bin"));
 }
 
 // A refusal or a cut transfer is no time-out: the caller tells them apart. (A reply that is

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "banc.h"
+#include "cas.h"
 
 namespace {
 
@@ -69,14 +70,15 @@ class Antivirus : public banc::Fenetre {
   }
 };
 
-TEST_F(Antivirus, TheFirstUpdateToolFoundIsStartedAndEndsTheAssistant) {
-  struct Cas {
-    const char* nom;
-    bool lecteurD;
-    std::vector<const char*> fichiers;
-    const char* demarre;
-  };
-  std::vector<Cas> cas = {
+struct CasOutil {
+  const char* nom;
+  bool lecteurD;
+  std::vector<const char*> fichiers;
+  const char* demarre;
+};
+// A few mixes, then each tool alone.
+std::vector<CasOutil> OutilsDeMiseAJour() {
+  std::vector<CasOutil> cas = {
       {"tools 1 and 6: only 1", true, {kOutils[5], kOutils[0]}, "c:\\Program Files\\Symantec AntiVirus\\VPDN_LU.exe"},
       {"a tool beats Avast and McAfee", true, {kAvastC, kMcAfeeD, kOutils[7]},
        "d:\\Program Files\\SAV\\Symantec AntiVirus\\VPDN_LU.exe"},
@@ -85,74 +87,84 @@ TEST_F(Antivirus, TheFirstUpdateToolFoundIsStartedAndEndsTheAssistant) {
   };
   for (int i = 0; i < static_cast<int>(std::size(kOutils)); ++i)
     cas.push_back({kOutils[i], true, {kOutils[i]}, tavelo::kOutilsAntivirus[i]});
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    Prepare(k.lecteurD);
-    for (const char* fichier : k.fichiers) Place(fichier);
-    tavelo::EtatEcrit("Nexec", "2");
-    EXPECT_TRUE(Execute());
-    EXPECT_EQ(journal().demarres, Strings{k.demarre});
-    EXPECT_EQ(tavelo::EtatLit("Nexec"), "3");
-    EXPECT_EQ(tavelo::EtatLit("LastExec"), "OK");
-    EXPECT_EQ(tavelo::EtatLit("Proposition"), "4");
+  return cas;
+}
+
+void PrintTo(const CasOutil& k, std::ostream* os) { *os << k.nom; }
+
+class AntivirusOutil : public Antivirus, public ::testing::WithParamInterface<CasOutil> {};
+
+TEST_P(AntivirusOutil, TheFirstUpdateToolFoundIsStartedAndEndsTheAssistant) {
+  const CasOutil& k = GetParam();
+  Prepare(k.lecteurD);
+  for (const char* fichier : k.fichiers) Place(fichier);
+  tavelo::EtatEcrit("Nexec", "2");
+  EXPECT_TRUE(Execute());
+  EXPECT_EQ(journal().demarres, Strings{k.demarre});
+  EXPECT_EQ(tavelo::EtatLit("Nexec"), "3");
+  EXPECT_EQ(tavelo::EtatLit("LastExec"), "OK");
+  EXPECT_EQ(tavelo::EtatLit("Proposition"), "4");
+  EXPECT_TRUE(journal().messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, AntivirusOutil, ::testing::ValuesIn(OutilsDeMiseAJour()),
+                         cas::Nommes(OutilsDeMiseAJour()));
+
+const std::string kAchat = "http://aide.essai/v4/support/software/tavelo_antivirus.htm";
+struct CasSansOutil {
+  const char* nom;
+  bool lecteurD;
+  std::vector<const char*> fichiers;
+  const char* titre;
+  const char* texte;
+  int reponse;  // to the purchase question, when there is one
+  Strings pages;
+};
+const CasSansOutil kSansOutil[] = {
+    {"Avast on C:", true, {kAvastC}, kAvast, kTexteA, 0, {}},
+    {"Avast on C:, no drive D", false, {kAvastC}, kAvast, kTexteA, 0, {}},
+    {"Avast on D:", true, {kAvastD}, kAvast, kTexteA, 0, {}},
+    {"McAfee", true, {kMcAfeeD}, kMcAfee, kTexteA, 0, {}},
+    {"Avast on C: and McAfee: McAfee wins", true, {kAvastC, kMcAfeeD}, kMcAfee, kTexteA, 0, {}},
+    {"Avast on D: and McAfee: McAfee wins", true, {kAvastD, kMcAfeeD}, kMcAfee, kTexteA, 0, {}},
+    {"nothing, No", true, {}, kAucun, kTexteB, forms::vbNo, {}},
+    {"nothing, Yes", true, {}, kAucun, kTexteB, forms::vbYes, {kAchat}},
+    {"nothing on C:, no drive D", false, {}, kAucun, kTexteB, forms::vbYes, {kAchat}},
+    {"other programs of the same vendors are no update tools", true,
+     {"c/Program Files/Symantec AntiVirus/Rtvscan.exe", "d/Program Files/Alwil Software/Avast4/ashDisp.exe",
+      "c/Program Files/McAfee/MSC/mcshell.exe"},
+     kAucun, kTexteB, forms::vbNo, {}},
+};
+
+void PrintTo(const CasSansOutil& k, std::ostream* os) { *os << k.nom; }
+
+class AntivirusSansOutil : public Antivirus, public ::testing::WithParamInterface<CasSansOutil> {};
+
+TEST_P(AntivirusSansOutil, WithoutAToolThePageNamesTheAntivirusOrOffersToBuyOne) {
+  const CasSansOutil& k = GetParam();
+  Prepare(k.lecteurD);
+  for (const char* fichier : k.fichiers) Place(fichier);
+  if (k.reponse) journal().reponses = {k.reponse};
+  EXPECT_FALSE(Execute());
+  EXPECT_FALSE(journal().fin);
+  EXPECT_EQ(f()["NomProg"].caption(), k.titre);
+  EXPECT_EQ(f()["Propositiontext"].caption(), k.texte);
+  EXPECT_EQ(f().CodeModule, "3");
+  EXPECT_EQ(tavelo::EtatLit("LastExec"), "OK");
+  EXPECT_EQ(tavelo::EtatLit("Nexec"), "unknown");
+  EXPECT_EQ(tavelo::EtatLit("Proposition"), "3");
+  EXPECT_TRUE(journal().demarres.empty());
+  EXPECT_EQ(journal().pages, k.pages);
+  if (k.reponse) {
+    EXPECT_EQ(journal().messages, Strings{kQuestion});
+    EXPECT_EQ(journal().titres, Strings{"Pas d'anti-virus"});
+    EXPECT_EQ(journal().boutons, std::vector<int>{forms::vbYesNo});
+  } else {
     EXPECT_TRUE(journal().messages.empty());
-    TearDown();
   }
 }
 
-TEST_F(Antivirus, WithoutAToolThePageNamesTheAntivirusOrOffersToBuyOne) {
-  struct Cas {
-    const char* nom;
-    bool lecteurD;
-    std::vector<const char*> fichiers;
-    const char* titre;
-    const char* texte;
-    int reponse;  // to the purchase question, when there is one
-    Strings pages;
-  };
-  const std::string achat = "http://aide.essai/v4/support/software/tavelo_antivirus.htm";
-  const Cas cas[] = {
-      {"Avast on C:", true, {kAvastC}, kAvast, kTexteA, 0, {}},
-      {"Avast on C:, no drive D", false, {kAvastC}, kAvast, kTexteA, 0, {}},
-      {"Avast on D:", true, {kAvastD}, kAvast, kTexteA, 0, {}},
-      {"McAfee", true, {kMcAfeeD}, kMcAfee, kTexteA, 0, {}},
-      {"Avast on C: and McAfee: McAfee wins", true, {kAvastC, kMcAfeeD}, kMcAfee, kTexteA, 0, {}},
-      {"Avast on D: and McAfee: McAfee wins", true, {kAvastD, kMcAfeeD}, kMcAfee, kTexteA, 0, {}},
-      {"nothing, No", true, {}, kAucun, kTexteB, forms::vbNo, {}},
-      {"nothing, Yes", true, {}, kAucun, kTexteB, forms::vbYes, {achat}},
-      {"nothing on C:, no drive D", false, {}, kAucun, kTexteB, forms::vbYes, {achat}},
-      {"other programs of the same vendors are no update tools", true,
-       {"c/Program Files/Symantec AntiVirus/Rtvscan.exe", "d/Program Files/Alwil Software/Avast4/ashDisp.exe",
-        "c/Program Files/McAfee/MSC/mcshell.exe"},
-       kAucun, kTexteB, forms::vbNo, {}},
-  };
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    Prepare(k.lecteurD);
-    for (const char* fichier : k.fichiers) Place(fichier);
-    if (k.reponse) journal().reponses = {k.reponse};
-    EXPECT_FALSE(Execute());
-    EXPECT_FALSE(journal().fin);
-    EXPECT_EQ(f()["NomProg"].caption(), k.titre);
-    EXPECT_EQ(f()["Propositiontext"].caption(), k.texte);
-    EXPECT_EQ(f().CodeModule, "3");
-    EXPECT_EQ(tavelo::EtatLit("LastExec"), "OK");
-    EXPECT_EQ(tavelo::EtatLit("Nexec"), "unknown");
-    EXPECT_EQ(tavelo::EtatLit("Proposition"), "3");
-    EXPECT_TRUE(journal().demarres.empty());
-    EXPECT_EQ(journal().pages, k.pages);
-    if (k.reponse) {
-      EXPECT_EQ(journal().messages, Strings{kQuestion});
-      EXPECT_EQ(journal().titres, Strings{"Pas d'anti-virus"});
-      EXPECT_EQ(journal().boutons, std::vector<int>{forms::vbYesNo});
-    } else {
-      EXPECT_TRUE(journal().messages.empty());
-    }
-    TearDown();
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Cas, AntivirusSansOutil, ::testing::ValuesIn(kSansOutil), cas::Nommes(kSansOutil));
 
 TEST_F(Antivirus, ASecondClickSearchesAgain) {
   Prepare(true);

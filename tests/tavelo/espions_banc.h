@@ -57,17 +57,24 @@ inline const Windows kWindows[] = {
     {"2000", "nt", "5.0"},     {"XP", "nt", "5.1"},   {"Vista", "nt", "6.0"},
 };
 inline const Windows kXP = kWindows[5];
+inline void PrintTo(const Windows& w, std::ostream* os) { *os << w.nom; }
 
 inline const char* const kQuestion = "Voulez-vous vérifier si il existe une nouvelle version disponible sur Internet ?";
 inline const char* const kAstuce = "Attention, pour mettre à jour ce programme vous devez vous connecter à Internet...";
 
 class Espions : public banc::Fenetre {
  protected:
+  static void TearDownTestSuite() {
+    ftp_.reset();
+    depot_.reset();
+  }
   void SetUp() override {
     banc::Fenetre::SetUp();
     forms::register_renderer("essai", [] { return std::make_unique<RenduEspions>(); });
     fil().clear();
     fenetre() = f_.get();
+    if (depot_)
+      for (const auto& e : fs::directory_iterator(depot_->path())) fs::remove_all(e.path());
   }
   void TearDown() override {
     fenetre() = nullptr;
@@ -100,7 +107,7 @@ class Espions : public banc::Fenetre {
     ASSERT_TRUE(SigneFichier(depot_->path() / nom)) << nom;
     ASSERT_TRUE(LiePaire(depot_->path(), nom)) << nom;
   }
-  // One loopback server for the whole test; its files change from case to case.
+  // The server takes a while to start: one serves a whole suite, its folder emptied for each test.
   ServeurLocal& Serveur() {
     if (!ftp_) {
       depot_ = std::make_unique<ScratchFolder>();
@@ -179,8 +186,8 @@ class Espions : public banc::Fenetre {
     EXPECT_EQ(HorsTavelo(Instantane(Lecteurs())), avant);
   }
 
-  std::unique_ptr<ScratchFolder> depot_;
-  std::unique_ptr<ServeurLocal> ftp_;
+  inline static std::unique_ptr<ScratchFolder> depot_;
+  inline static std::unique_ptr<ServeurLocal> ftp_;
 
  private:
   static std::map<std::string, std::string> HorsTavelo(std::map<std::string, std::string> vu) {

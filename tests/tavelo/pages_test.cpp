@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "banc.h"
+#include "cas.h"
 
 namespace {
 
@@ -109,40 +110,44 @@ std::vector<PageAttendue> Pages() {
   };
 }
 
-TEST_F(Fenetre, EveryPageByteForByte) {
-  for (const PageAttendue& p : Pages()) {
-    SetUp();
-    f()["NomProg"].set_caption("avant");
-    // Faire hidden, so that a page that shows it is seen doing so (8 must hide it).
-    f()["Faire"].set_visible(p.code == std::string("8"));
-    f()["Faire"].set_tooltip("vieux");
-    f()["Internet"].set_tooltip("vieux");
-    f()["Internet"].set_visible(true);
-    f()["QuelvoInternet"].set_visible(true);
-    f()["info"].set_visible(true);
-    f()["Quitter"].set_visible(false);
-    f()["menu"].set_visible(false);
-    Page(p.code);
-    EXPECT_EQ(f()["NomProg"].caption(), p.titre ? p.titre : "avant") << p.code;
-    EXPECT_EQ(f()["Propositiontext"].caption(), p.texte) << p.code;
-    EXPECT_EQ(f()["message"].caption(), p.message) << p.code;
-    const std::pair<const char*, Etat> boutons[] = {{"Faire", p.faire}, {"Internet", p.internet},
-                                                    {"QuelvoInternet", p.quelvo}};
-    for (const auto& [nom, e] : boutons) {
-      EXPECT_EQ(f()[nom].visible(), e.visible) << p.code << " " << nom;
-      if (e.caption) {
-        EXPECT_EQ(f()[nom].caption(), e.caption) << p.code << " " << nom;
-      }
+void PrintTo(const PageAttendue& p, std::ostream* os) { *os << p.code; }
+
+class FenetrePage : public Fenetre, public ::testing::WithParamInterface<PageAttendue> {};
+
+TEST_P(FenetrePage, EveryPageByteForByte) {
+  const PageAttendue& p = GetParam();
+  f()["NomProg"].set_caption("avant");
+  // Faire hidden, so that a page that shows it is seen doing so (8 must hide it).
+  f()["Faire"].set_visible(p.code == std::string("8"));
+  f()["Faire"].set_tooltip("vieux");
+  f()["Internet"].set_tooltip("vieux");
+  f()["Internet"].set_visible(true);
+  f()["QuelvoInternet"].set_visible(true);
+  f()["info"].set_visible(true);
+  f()["Quitter"].set_visible(false);
+  f()["menu"].set_visible(false);
+  Page(p.code);
+  EXPECT_EQ(f()["NomProg"].caption(), p.titre ? p.titre : "avant") << p.code;
+  EXPECT_EQ(f()["Propositiontext"].caption(), p.texte) << p.code;
+  EXPECT_EQ(f()["message"].caption(), p.message) << p.code;
+  const std::pair<const char*, Etat> boutons[] = {{"Faire", p.faire}, {"Internet", p.internet},
+                                                  {"QuelvoInternet", p.quelvo}};
+  for (const auto& [nom, e] : boutons) {
+    EXPECT_EQ(f()[nom].visible(), e.visible) << p.code << " " << nom;
+    if (e.caption) {
+      EXPECT_EQ(f()[nom].caption(), e.caption) << p.code << " " << nom;
     }
-    EXPECT_EQ(f()["Faire"].tooltip(), p.astuceFaire) << p.code;
-    EXPECT_EQ(f()["Internet"].tooltip(), p.astuceInternet) << p.code;
-    EXPECT_FALSE(f()["info"].visible()) << p.code;
-    EXPECT_TRUE(f()["menu"].visible()) << p.code;
-    // The year-end page leaves Quitter alone.
-    EXPECT_EQ(f()["Quitter"].visible(), p.code != std::string("noel")) << p.code;
-    TearDown();
   }
+  EXPECT_EQ(f()["Faire"].tooltip(), p.astuceFaire) << p.code;
+  EXPECT_EQ(f()["Internet"].tooltip(), p.astuceInternet) << p.code;
+  EXPECT_FALSE(f()["info"].visible()) << p.code;
+  EXPECT_TRUE(f()["menu"].visible()) << p.code;
+  // The year-end page leaves Quitter alone.
+  EXPECT_EQ(f()["Quitter"].visible(), p.code != std::string("noel")) << p.code;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, FenetrePage, ::testing::ValuesIn(Pages()),
+                         cas::Nommes(Pages()));
 
 TEST_F(Fenetre, EachShowingOfAPageRaisesItsCounter) {
   for (const PageAttendue& p : Pages()) {
@@ -214,118 +219,136 @@ TEST_F(Fenetre, PanelsOfTheBackupStatisticsAndAboutPages) {
   EXPECT_FALSE(f()["Autoquit"].enabled());
 }
 
-TEST_F(Fenetre, AntivirusPageNamesNortonWhenAnUpdateToolIsThere) {
-  struct Cas {
-    const char* outil;  // host path under the machine's drives, or nullptr
-    bool lecteurD;
-    const char* faire;
-  };
-  const Cas cas[] = {
-      {nullptr, false, "Mettre à jour Anti-virus"},
-      {nullptr, true, "Mettre à jour Anti-virus"},
-      {"c/Program Files/Symantec AntiVirus/VPDN_LU.exe", false, "Mettre à jour Norton"},
-      {"c/Program Files/Symantec_Client_Security/Symantec AntiVirus/VPDN_LU.exe", false, "Mettre à jour Norton"},
-      {"c/PROGRAM FILES/sav/Symantec AntiVirus/vpdn_lu.exe", false, "Mettre à jour Norton"},
-      {"c/Program Files/Symantec Client Security/Symantec AntiVirus/VPDN_LU.exe", false, "Mettre à jour Norton"},
-      {"c/Program Files/Symantec/LiveUpdate/LUALL.EXE", false, "Mettre à jour Norton"},
-      {"d/Program Files/Symantec AntiVirus/VPDN_LU.exe", true, "Mettre à jour Norton"},
-      {"d/Program Files/Symantec/LiveUpdate/LUALL.EXE", true, "Mettre à jour Norton"},
-      // Avast and McAfee have no tool the assistant can start.
-      {"c/Program Files/Alwil Software/Avast4/ashAvast.exe", false, "Mettre à jour Anti-virus"},
-      {"c/Program Files/Symantec/LiveUpdate/LUALL.EX", false, "Mettre à jour Anti-virus"},
-  };
-  for (const Cas& k : cas) {
-    SetUp();
-    Machine(banc::MachineIni({}, k.lecteurD ? "D=3\n" : ""));
-    if (k.outil) write(root_ / "drives" / k.outil, "MZ");
-    Page("3");
-    EXPECT_EQ(f()["Faire"].caption(), k.faire) << (k.outil ? k.outil : "(none)") << " D:" << k.lecteurD;
-    TearDown();
-  }
+struct CasAntivirus {
+  const char* outil;  // host path under the machine's drives, or nullptr
+  bool lecteurD;
+  const char* faire;
+};
+const CasAntivirus kAntivirus[] = {
+    {nullptr, false, "Mettre à jour Anti-virus"},
+    {nullptr, true, "Mettre à jour Anti-virus"},
+    {"c/Program Files/Symantec AntiVirus/VPDN_LU.exe", false, "Mettre à jour Norton"},
+    {"c/Program Files/Symantec_Client_Security/Symantec AntiVirus/VPDN_LU.exe", false, "Mettre à jour Norton"},
+    {"c/PROGRAM FILES/sav/Symantec AntiVirus/vpdn_lu.exe", false, "Mettre à jour Norton"},
+    {"c/Program Files/Symantec Client Security/Symantec AntiVirus/VPDN_LU.exe", false, "Mettre à jour Norton"},
+    {"c/Program Files/Symantec/LiveUpdate/LUALL.EXE", false, "Mettre à jour Norton"},
+    {"d/Program Files/Symantec AntiVirus/VPDN_LU.exe", true, "Mettre à jour Norton"},
+    {"d/Program Files/Symantec/LiveUpdate/LUALL.EXE", true, "Mettre à jour Norton"},
+    // Avast and McAfee have no tool the assistant can start.
+    {"c/Program Files/Alwil Software/Avast4/ashAvast.exe", false, "Mettre à jour Anti-virus"},
+    {"c/Program Files/Symantec/LiveUpdate/LUALL.EX", false, "Mettre à jour Anti-virus"},
+};
+
+void PrintTo(const CasAntivirus& k, std::ostream* os) {
+  *os << (k.outil ? k.outil : "nothing") << (k.lecteurD ? " with drive D" : "");
 }
 
-TEST_F(Fenetre, StatisticsTextWithItsSingularsAndPlurals) {
-  struct Cas {
-    const char* nom;
-    std::vector<std::pair<const char*, const char*>> cles;
-    std::optional<std::string> nettoyes, clean;
-    std::string texte;
-  };
-  const std::string debut = "Statistiques..." + N;
-  const Cas cas[] = {
-      {"fresh install: every count 0 and singular, the registry counts show nothing",
-       {{"Compteur", "1"}},
-       std::nullopt,
-       std::nullopt,
-       debut + "Tavelo a été employé 1 fois.  Et voici le détail :" + N +
-           "0 Clean demandé,  Clean exécuté et  fichier effacé !" + N + "0 Ad Aware demandé, 0 Ad Aware exécuté !" +
-           N + "0 SpyBot demandé, 0 SpyBot exécuté !" + N +
-           "0 mise à jour anti-virus demandée, 0 mise à jour exécutée !" + N +
-           "0 mise à jour Windows demandée, 0 Windows Update exécutée !" + N +
-           "0 mise à jour Ms Office demandée, 0 Office Update exécutée !"},
-      {"1 singular, 2 plural",
-       {{"Compteur", "57"}, {"Cask", "1"}, {"Aask", "2"}, {"Aexec", "1"}, {"Sask", "3"}, {"Sexec", "2"},
-        {"Nask", "10"}, {"Nexec", "1"}, {"Wask", "1"}, {"Wexec", "4"}, {"Oask", "2"}, {"Oexec", "2"}},
-       "1234",
-       "1",
-       debut + "Tavelo a été employé 57 fois.  Et voici le détail :" + N +
-           "1 Clean demandé, 1 Clean exécuté et 1234 fichiers effacés !" + N +
-           "2 Ad Aware demandés, 1 Ad Aware exécuté !" + N + "3 SpyBot demandés, 2 SpyBot exécutés !" + N +
-           "10 mises à jour anti-virus demandées, 1 mise à jour exécutée !" + N +
-           "1 mise à jour Windows demandée, 4 Windows Update exécutées !" + N +
-           "2 mises à jour Ms Office demandées, 2 Office Update exécutées !"},
-      {"values as read: a number below 2 is singular whatever its form",
-       {{"Compteur", "3"}, {"Cask", "1.5"}, {"Aask", "-4"}},
-       "2",
-       "0",
-       debut + "Tavelo a été employé 3 fois.  Et voici le détail :" + N +
-           "1.5 Clean demandé, 0 Clean exécuté et 2 fichiers effacés !" + N +
-           "-4 Ad Aware demandé, 0 Ad Aware exécuté !" + N + "0 SpyBot demandé, 0 SpyBot exécuté !" + N +
-           "0 mise à jour anti-virus demandée, 0 mise à jour exécutée !" + N +
-           "0 mise à jour Windows demandée, 0 Windows Update exécutée !" + N +
-           "0 mise à jour Ms Office demandée, 0 Office Update exécutée !"},
-  };
-  for (const Cas& k : cas) {
-    SetUp();
-    for (const auto& [cle, valeur] : k.cles) tavelo::EtatEcrit(cle, valeur);
-    if (k.nettoyes) RegistreEcrit(platform::RegRoot::LocalMachine, tavelo::kCleClean, "Nettoyés", *k.nettoyes);
-    if (k.clean) RegistreEcrit(platform::RegRoot::LocalMachine, tavelo::kCleQuelvo, "Clean", *k.clean);
-    f()["Faire"].set_visible(true);
-    Page("9");
-    EXPECT_EQ(f()["Label3"].caption(), k.texte) << k.nom;
-    EXPECT_EQ(f()["message"].caption(), "Etonnant, non ?" + N + "Vous pouvez quitter Tavelo !") << k.nom;
-    EXPECT_EQ(f()["Internet"].caption(), "www.quelvo.ch") << k.nom;
-    EXPECT_TRUE(f()["Internet"].visible()) << k.nom;
-    EXPECT_FALSE(f()["Faire"].visible()) << k.nom;
-    TearDown();
-  }
+class FenetreAntivirus : public Fenetre, public ::testing::WithParamInterface<CasAntivirus> {};
+
+TEST_P(FenetreAntivirus, AntivirusPageNamesNortonWhenAnUpdateToolIsThere) {
+  const CasAntivirus& k = GetParam();
+  Machine(banc::MachineIni({}, k.lecteurD ? "D=3\n" : ""));
+  if (k.outil) write(root_ / "drives" / k.outil, "MZ");
+  Page("3");
+  EXPECT_EQ(f()["Faire"].caption(), k.faire) << (k.outil ? k.outil : "(none)") << " D:" << k.lecteurD;
 }
 
-TEST_F(Fenetre, SafeModePageFollowsTheStoredSequence) {
-  struct Cas {
-    std::optional<std::string> backup;
-    bool sequence;
-  };
-  const Cas cas[] = {{std::nullopt, false}, {"0", false}, {"1", true}, {"2", false}, {" 1 ", true}};
-  for (const Cas& k : cas) {
-    SetUp();
-    if (k.backup) tavelo::EtatEcrit("Backup", *k.backup);
-    f()["Faire"].set_tooltip("x");
-    Page("20");
-    const std::string quoi = k.backup.value_or("(absent)");
-    EXPECT_EQ(f()["Faire"].visible(), !k.sequence) << quoi;
-    EXPECT_EQ(f()["Faire"].caption(), "Activer Mode sans échec") << quoi;
-    EXPECT_EQ(f()["Faire"].tooltip(), "") << quoi;
-    EXPECT_EQ(f()["QuelvoInternet"].visible(), k.sequence) << quoi;
-    EXPECT_EQ(f()["QuelvoInternet"].enabled(), k.sequence) << quoi;
-    EXPECT_EQ(f()["QuelvoInternet"].caption(), "Restaurer le démarrage") << quoi;
-    EXPECT_EQ(f()["message"].caption(),
-              k.sequence ? "Séquence de démarrage déjà activée !"
-                         : "Cliquez sur Activer le mode sans échec, pour mettre à jour votre séquence de démarrage")
-        << quoi;
-    TearDown();
-  }
+INSTANTIATE_TEST_SUITE_P(Cas, FenetreAntivirus, ::testing::ValuesIn(kAntivirus),
+                         cas::Nommes(kAntivirus));
+
+const std::string kDebut = "Statistiques..." + N;
+struct CasStatistiques {
+  const char* nom;
+  std::vector<std::pair<const char*, const char*>> cles;
+  std::optional<std::string> nettoyes, clean;
+  std::string texte;
+};
+const CasStatistiques kStatistiques[] = {
+    {"fresh install: every count 0 and singular, the registry counts show nothing",
+     {{"Compteur", "1"}},
+     std::nullopt,
+     std::nullopt,
+     kDebut + "Tavelo a été employé 1 fois.  Et voici le détail :" + N +
+         "0 Clean demandé,  Clean exécuté et  fichier effacé !" + N + "0 Ad Aware demandé, 0 Ad Aware exécuté !" +
+         N + "0 SpyBot demandé, 0 SpyBot exécuté !" + N +
+         "0 mise à jour anti-virus demandée, 0 mise à jour exécutée !" + N +
+         "0 mise à jour Windows demandée, 0 Windows Update exécutée !" + N +
+         "0 mise à jour Ms Office demandée, 0 Office Update exécutée !"},
+    {"1 singular, 2 plural",
+     {{"Compteur", "57"}, {"Cask", "1"}, {"Aask", "2"}, {"Aexec", "1"}, {"Sask", "3"}, {"Sexec", "2"},
+      {"Nask", "10"}, {"Nexec", "1"}, {"Wask", "1"}, {"Wexec", "4"}, {"Oask", "2"}, {"Oexec", "2"}},
+     "1234",
+     "1",
+     kDebut + "Tavelo a été employé 57 fois.  Et voici le détail :" + N +
+         "1 Clean demandé, 1 Clean exécuté et 1234 fichiers effacés !" + N +
+         "2 Ad Aware demandés, 1 Ad Aware exécuté !" + N + "3 SpyBot demandés, 2 SpyBot exécutés !" + N +
+         "10 mises à jour anti-virus demandées, 1 mise à jour exécutée !" + N +
+         "1 mise à jour Windows demandée, 4 Windows Update exécutées !" + N +
+         "2 mises à jour Ms Office demandées, 2 Office Update exécutées !"},
+    {"values as read: a number below 2 is singular whatever its form",
+     {{"Compteur", "3"}, {"Cask", "1.5"}, {"Aask", "-4"}},
+     "2",
+     "0",
+     kDebut + "Tavelo a été employé 3 fois.  Et voici le détail :" + N +
+         "1.5 Clean demandé, 0 Clean exécuté et 2 fichiers effacés !" + N +
+         "-4 Ad Aware demandé, 0 Ad Aware exécuté !" + N + "0 SpyBot demandé, 0 SpyBot exécuté !" + N +
+         "0 mise à jour anti-virus demandée, 0 mise à jour exécutée !" + N +
+         "0 mise à jour Windows demandée, 0 Windows Update exécutée !" + N +
+         "0 mise à jour Ms Office demandée, 0 Office Update exécutée !"},
+};
+
+void PrintTo(const CasStatistiques& k, std::ostream* os) { *os << k.nom; }
+
+class FenetreStatistiques : public Fenetre, public ::testing::WithParamInterface<CasStatistiques> {};
+
+TEST_P(FenetreStatistiques, StatisticsTextWithItsSingularsAndPlurals) {
+  const CasStatistiques& k = GetParam();
+  for (const auto& [cle, valeur] : k.cles) tavelo::EtatEcrit(cle, valeur);
+  if (k.nettoyes) RegistreEcrit(platform::RegRoot::LocalMachine, tavelo::kCleClean, "Nettoyés", *k.nettoyes);
+  if (k.clean) RegistreEcrit(platform::RegRoot::LocalMachine, tavelo::kCleQuelvo, "Clean", *k.clean);
+  f()["Faire"].set_visible(true);
+  Page("9");
+  EXPECT_EQ(f()["Label3"].caption(), k.texte) << k.nom;
+  EXPECT_EQ(f()["message"].caption(), "Etonnant, non ?" + N + "Vous pouvez quitter Tavelo !") << k.nom;
+  EXPECT_EQ(f()["Internet"].caption(), "www.quelvo.ch") << k.nom;
+  EXPECT_TRUE(f()["Internet"].visible()) << k.nom;
+  EXPECT_FALSE(f()["Faire"].visible()) << k.nom;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, FenetreStatistiques, ::testing::ValuesIn(kStatistiques), cas::Nommes(kStatistiques));
+
+struct CasSansEchec {
+  std::optional<std::string> backup;
+  bool sequence;
+};
+const CasSansEchec kSansEchec[] = {{std::nullopt, false}, {"0", false}, {"1", true}, {"2", false}, {" 1 ", true}};
+
+void PrintTo(const CasSansEchec& k, std::ostream* os) {
+  *os << (k.backup ? "Backup " + cas::Texte(*k.backup) : "no Backup");
+}
+
+class FenetreSansEchec : public Fenetre, public ::testing::WithParamInterface<CasSansEchec> {};
+
+TEST_P(FenetreSansEchec, SafeModePageFollowsTheStoredSequence) {
+  const CasSansEchec& k = GetParam();
+  if (k.backup) tavelo::EtatEcrit("Backup", *k.backup);
+  f()["Faire"].set_tooltip("x");
+  Page("20");
+  const std::string quoi = k.backup.value_or("(absent)");
+  EXPECT_EQ(f()["Faire"].visible(), !k.sequence) << quoi;
+  EXPECT_EQ(f()["Faire"].caption(), "Activer Mode sans échec") << quoi;
+  EXPECT_EQ(f()["Faire"].tooltip(), "") << quoi;
+  EXPECT_EQ(f()["QuelvoInternet"].visible(), k.sequence) << quoi;
+  EXPECT_EQ(f()["QuelvoInternet"].enabled(), k.sequence) << quoi;
+  EXPECT_EQ(f()["QuelvoInternet"].caption(), "Restaurer le démarrage") << quoi;
+  EXPECT_EQ(f()["message"].caption(),
+            k.sequence ? "Séquence de démarrage déjà activée !"
+                       : "Cliquez sur Activer le mode sans échec, pour mettre à jour votre séquence de démarrage")
+      << quoi;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FenetreSansEchec, ::testing::ValuesIn(kSansEchec),
+                         cas::Nommes(kSansEchec));
 
 TEST_F(Fenetre, DurationHintThenTheInstructionAgain) {
   struct Cas {

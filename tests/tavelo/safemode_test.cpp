@@ -9,6 +9,7 @@
 #include <platform/text.h>
 
 #include "banc.h"
+#include "cas.h"
 #include "ketrolib.h"
 #include "modules/sansechec.h"
 
@@ -108,103 +109,112 @@ TEST_F(SansEchec, TheDefaultEntryIsWhatFollowsDefaultInTheBootLoaderSection) {
   }
 }
 
-TEST_F(SansEchec, ExecuterSavesTheBootFileThenAddsTheSafeModeEntry) {
-  struct Cas {
-    const char* nom;
-    const char* version;
-  };
-  const Cas cas[] = {{"XP", "5.1"}, {"XP, other 5.x", "5.2"}, {"2000", "5.0"}};
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    Systeme(k.version);
-    BootEcrit(BootXP());
-    Active();
-    EXPECT_TRUE(journal().messages.empty());
-    EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP));
+struct CasVersion {
+  const char* nom;
+  const char* version;
+};
+const CasVersion kVersions[] = {{"XP", "5.1"}, {"XP, other 5.x", "5.2"}, {"2000", "5.0"}};
+
+void PrintTo(const CasVersion& k, std::ostream* os) { *os << k.nom; }
+
+class SansEchecVersion : public SansEchec, public ::testing::WithParamInterface<CasVersion> {};
+
+TEST_P(SansEchecVersion, ExecuterSavesTheBootFileThenAddsTheSafeModeEntry) {
+  const CasVersion& k = GetParam();
+  Systeme(k.version);
+  BootEcrit(BootXP());
+  Active();
+  EXPECT_TRUE(journal().messages.empty());
+  EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP));
+  EXPECT_EQ(Attributs(), kSHR);
+  // Both copies hold the file as it was.
+  EXPECT_EQ(Lu(C("tavelo/boot.tavelo")), BootXP());
+  EXPECT_EQ(Lu(C("Boot.tavelo")), BootXP());
+  EXPECT_EQ(tavelo::EtatLit("OS"), kArc);
+  EXPECT_EQ(tavelo::EtatLit("Backup"), "1");
+  EXPECT_EQ(f().CodeModule, "20");
+  EXPECT_FALSE((*this)["Faire"].visible());
+  EXPECT_TRUE((*this)["QuelvoInternet"].visible());
+  EXPECT_TRUE((*this)["QuelvoInternet"].enabled());
+  EXPECT_EQ((*this)["QuelvoInternet"].caption(), "Restaurer le démarrage");
+  EXPECT_EQ((*this)["message"].caption(), kActivee);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, SansEchecVersion, ::testing::ValuesIn(kVersions), cas::Nommes(kVersions));
+
+struct CasLibelle {
+  const char* nom;
+  std::string libelle;
+  std::string ajout;  // what follows the ARC path and "=" in the appended line
+};
+const CasLibelle kLibelles[] = {
+    {"switches", "\"Microsoft Windows XP\" /fastdetect /noexecute=optin",
+     "\"" + kPrefixe + "Microsoft Windows XP\" /fastdetect /noexecute=optin /safeboot:network"},
+    {"no switch: the reader took the quotes", "\"Microsoft Windows XP\"",
+     "\"" + kPrefixe + "Microsoft Windows XP\" /safeboot:network"},
+    {"an accented label stays in its code page", "\"Windows XP \xC9" "dition familiale\" /fastdetect",
+     "\"" + kPrefixe + "Windows XP \xC9" "dition familiale\" /fastdetect /safeboot:network"},
+};
+
+void PrintTo(const CasLibelle& k, std::ostream* os) { *os << k.nom; }
+
+class SansEchecLibelle : public SansEchec, public ::testing::WithParamInterface<CasLibelle> {};
+
+TEST_P(SansEchecLibelle, TheLabelKeepsItsBytesAndItsSwitches) {
+  const CasLibelle& k = GetParam();
+  const std::string avant = "[boot loader]\r\ntimeout=30\r\ndefault=" + kArc + "\r\n[operating systems]\r\n" + kArc +
+                            "=" + k.libelle + "\r\n";
+  BootEcrit(avant);
+  Active();
+  EXPECT_TRUE(journal().messages.empty());
+  const std::string apres = read(Boot());
+  const std::string ligne = kArc + "=" + k.ajout + "\r\n";
+  ASSERT_GE(apres.size(), ligne.size());
+  EXPECT_EQ(apres.substr(apres.size() - ligne.size()), ligne);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, SansEchecLibelle, ::testing::ValuesIn(kLibelles), cas::Nommes(kLibelles));
+
+struct CasRefus {
+  const char* nom;
+  const char* version;
+  std::optional<std::string> octets;  // nothing: no boot file
+};
+const CasRefus kSystemesRefuses[] = {
+    {"Windows 98", "4.10", BootXP()},
+    {"Vista", "6.0", BootXP()},
+    {"NT 4.0", "4.0", BootXP()},
+    {"no boot file", "5.1", std::nullopt},
+    {"no default", "5.1", "[boot loader]\r\ntimeout=30\r\n[operating systems]\r\n" + kArc + "=\"XP\"\r\n"},
+    {"no label for the default", "5.1",
+     "[boot loader]\r\ntimeout=30\r\ndefault=" + kArc + "\r\n[operating systems]\r\nmulti(0)=\"XP\"\r\n"},
+    {"an empty label", "5.1", "[boot loader]\r\ntimeout=30\r\ndefault=" + kArc + "\r\n[operating systems]\r\n" + kArc + "=\r\n"},
+    {"default first, so its text names no entry", "5.1",
+     "[boot loader]\r\ndefault=" + kArc + "\r\ntimeout=30\r\n[operating systems]\r\n" + kArc + "=\"XP\"\r\n"},
+};
+
+void PrintTo(const CasRefus& k, std::ostream* os) { *os << k.nom; }
+
+class SansEchecRefus : public SansEchec, public ::testing::WithParamInterface<CasRefus> {};
+
+TEST_P(SansEchecRefus, ABootFileWithoutADefaultSystemOrOnAnotherWindowsIsLeftAlone) {
+  const CasRefus& k = GetParam();
+  Systeme(k.version);
+  if (k.octets) BootEcrit(*k.octets);
+  Active();
+  EXPECT_EQ(journal().messages, Strings{kRefus});
+  EXPECT_EQ(journal().titres, Strings{""});
+  EXPECT_EQ(Lu(Boot()), k.octets);
+  if (k.octets) {
     EXPECT_EQ(Attributs(), kSHR);
-    // Both copies hold the file as it was.
-    EXPECT_EQ(Lu(C("tavelo/boot.tavelo")), BootXP());
-    EXPECT_EQ(Lu(C("Boot.tavelo")), BootXP());
-    EXPECT_EQ(tavelo::EtatLit("OS"), kArc);
-    EXPECT_EQ(tavelo::EtatLit("Backup"), "1");
-    EXPECT_EQ(f().CodeModule, "20");
-    EXPECT_FALSE((*this)["Faire"].visible());
-    EXPECT_TRUE((*this)["QuelvoInternet"].visible());
-    EXPECT_TRUE((*this)["QuelvoInternet"].enabled());
-    EXPECT_EQ((*this)["QuelvoInternet"].caption(), "Restaurer le démarrage");
-    EXPECT_EQ((*this)["message"].caption(), kActivee);
-    TearDown();
   }
+  EXPECT_FALSE(fs::exists(C("tavelo/boot.tavelo")));
+  EXPECT_FALSE(fs::exists(C("Boot.tavelo")));
+  for (const char* cle : {"OS", "Backup"}) EXPECT_EQ(tavelo::EtatLit(cle), "unknown") << cle;
+  EXPECT_TRUE((*this)["Faire"].visible());
 }
 
-TEST_F(SansEchec, TheLabelKeepsItsBytesAndItsSwitches) {
-  struct Cas {
-    const char* nom;
-    std::string libelle;
-    std::string ajout;  // what follows the ARC path and "=" in the appended line
-  };
-  const Cas cas[] = {
-      {"switches", "\"Microsoft Windows XP\" /fastdetect /noexecute=optin",
-       "\"" + kPrefixe + "Microsoft Windows XP\" /fastdetect /noexecute=optin /safeboot:network"},
-      {"no switch: the reader took the quotes", "\"Microsoft Windows XP\"",
-       "\"" + kPrefixe + "Microsoft Windows XP\" /safeboot:network"},
-      {"an accented label stays in its code page", "\"Windows XP \xC9" "dition familiale\" /fastdetect",
-       "\"" + kPrefixe + "Windows XP \xC9" "dition familiale\" /fastdetect /safeboot:network"},
-  };
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    const std::string avant = "[boot loader]\r\ntimeout=30\r\ndefault=" + kArc + "\r\n[operating systems]\r\n" + kArc +
-                              "=" + k.libelle + "\r\n";
-    BootEcrit(avant);
-    Active();
-    EXPECT_TRUE(journal().messages.empty());
-    const std::string apres = read(Boot());
-    const std::string ligne = kArc + "=" + k.ajout + "\r\n";
-    ASSERT_GE(apres.size(), ligne.size());
-    EXPECT_EQ(apres.substr(apres.size() - ligne.size()), ligne);
-    TearDown();
-  }
-}
-
-TEST_F(SansEchec, ABootFileWithoutADefaultSystemOrOnAnotherWindowsIsLeftAlone) {
-  struct Cas {
-    const char* nom;
-    const char* version;
-    std::optional<std::string> octets;  // nothing: no boot file
-  };
-  const Cas cas[] = {
-      {"Windows 98", "4.10", BootXP()},
-      {"Vista", "6.0", BootXP()},
-      {"NT 4.0", "4.0", BootXP()},
-      {"no boot file", "5.1", std::nullopt},
-      {"no default", "5.1", "[boot loader]\r\ntimeout=30\r\n[operating systems]\r\n" + kArc + "=\"XP\"\r\n"},
-      {"no label for the default", "5.1",
-       "[boot loader]\r\ntimeout=30\r\ndefault=" + kArc + "\r\n[operating systems]\r\nmulti(0)=\"XP\"\r\n"},
-      {"an empty label", "5.1", "[boot loader]\r\ntimeout=30\r\ndefault=" + kArc + "\r\n[operating systems]\r\n" + kArc + "=\r\n"},
-      {"default first, so its text names no entry", "5.1",
-       "[boot loader]\r\ndefault=" + kArc + "\r\ntimeout=30\r\n[operating systems]\r\n" + kArc + "=\"XP\"\r\n"},
-  };
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    Systeme(k.version);
-    if (k.octets) BootEcrit(*k.octets);
-    Active();
-    EXPECT_EQ(journal().messages, Strings{kRefus});
-    EXPECT_EQ(journal().titres, Strings{""});
-    EXPECT_EQ(Lu(Boot()), k.octets);
-    if (k.octets) {
-      EXPECT_EQ(Attributs(), kSHR);
-    }
-    EXPECT_FALSE(fs::exists(C("tavelo/boot.tavelo")));
-    EXPECT_FALSE(fs::exists(C("Boot.tavelo")));
-    for (const char* cle : {"OS", "Backup"}) EXPECT_EQ(tavelo::EtatLit(cle), "unknown") << cle;
-    EXPECT_TRUE((*this)["Faire"].visible());
-    TearDown();
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Cas, SansEchecRefus, ::testing::ValuesIn(kSystemesRefuses), cas::Nommes(kSystemesRefuses));
 
 TEST_F(SansEchec, OnAnotherSystemDriveThatDrivesBootFileIsSavedEditedAndRestored) {
   Systeme("5.1", "D:");
@@ -268,40 +278,43 @@ TEST_F(SansEchec, TheEntryGoesOnALineOfItsOwn) {
   EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP));
 }
 
-TEST_F(SansEchec, TheCopiesAreTakenAgainAfterARestoreOrWhenTheyAreGone) {
-  struct Cas {
-    const char* nom;
-    const char* backup;  // Backup before the edit
-    bool copies;         // both copies there (of an older file)
-    bool reprises;       // the copies now hold the current file
-  };
-  const Cas cas[] = {
-      {"first edit", nullptr, false, true},
-      {"after a restore", "0", true, true},
-      {"copies there", "1", true, false},
-      {"recorded but gone", "1", false, true},
-  };
+struct CasCopies {
+  const char* nom;
+  const char* backup;  // Backup before the edit
+  bool copies;         // both copies there (of an older file)
+  bool reprises;       // the copies now hold the current file
+};
+const CasCopies kCopies[] = {
+    {"first edit", nullptr, false, true},
+    {"after a restore", "0", true, true},
+    {"copies there", "1", true, false},
+    {"recorded but gone", "1", false, true},
+};
+
+void PrintTo(const CasCopies& k, std::ostream* os) { *os << k.nom; }
+
+class SansEchecCopies : public SansEchec, public ::testing::WithParamInterface<CasCopies> {};
+
+TEST_P(SansEchecCopies, TheCopiesAreTakenAgainAfterARestoreOrWhenTheyAreGone) {
+  const CasCopies& k = GetParam();
   const std::string ancien = BootXP("\"Ancien\" /fastdetect");
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    BootEcrit(BootXP());
-    if (k.backup) tavelo::EtatEcrit("Backup", k.backup);
-    if (k.copies) {
-      for (const char* copie : {"tavelo/boot.tavelo", "Boot.tavelo"}) write(C(copie), ancien);
-      // Copies of a protected file are protected too.
-      platform::set_attributes("c:\\tavelo\\boot.tavelo", kSHR);
-      platform::set_attributes("C:\\Boot.tavelo", kSHR);
-    }
-    Active();
-    EXPECT_TRUE(journal().messages.empty());
-    EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP));
-    for (const char* copie : {"tavelo/boot.tavelo", "Boot.tavelo"})
-      EXPECT_EQ(Lu(C(copie)), k.reprises ? BootXP() : ancien) << copie;
-    EXPECT_EQ(tavelo::EtatLit("Backup"), "1");
-    TearDown();
+  BootEcrit(BootXP());
+  if (k.backup) tavelo::EtatEcrit("Backup", k.backup);
+  if (k.copies) {
+    for (const char* copie : {"tavelo/boot.tavelo", "Boot.tavelo"}) write(C(copie), ancien);
+    // Copies of a protected file are protected too.
+    platform::set_attributes("c:\\tavelo\\boot.tavelo", kSHR);
+    platform::set_attributes("C:\\Boot.tavelo", kSHR);
   }
+  Active();
+  EXPECT_TRUE(journal().messages.empty());
+  EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP));
+  for (const char* copie : {"tavelo/boot.tavelo", "Boot.tavelo"})
+    EXPECT_EQ(Lu(C(copie)), k.reprises ? BootXP() : ancien) << copie;
+  EXPECT_EQ(tavelo::EtatLit("Backup"), "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, SansEchecCopies, ::testing::ValuesIn(kCopies), cas::Nommes(kCopies));
 
 TEST_F(SansEchec, ACopyThatCannotBeMadeLeavesTheBootFileAsItWas) {
   BootEcrit(BootXP());
@@ -314,93 +327,112 @@ TEST_F(SansEchec, ACopyThatCannotBeMadeLeavesTheBootFileAsItWas) {
   EXPECT_TRUE((*this)["Faire"].visible());
 }
 
-TEST_F(SansEchec, TheRestorePutsTheSavedFileBackHiddenAndSystemButWritable) {
-  for (uint32_t avant : {kSHR, uint32_t{platform::kAttrNormal}, uint32_t{platform::kAttrReadOnly}}) {
-    SCOPED_TRACE(avant);
-    SetUp();
-    BootEcrit(BootXP(), avant);
-    Active();
-    Restaure();
-    EXPECT_TRUE(journal().messages.empty());
-    EXPECT_EQ(read(Boot()), BootXP());
-    EXPECT_EQ(Attributs(), platform::kAttrSystem | platform::kAttrHidden);
-    EXPECT_EQ(tavelo::EtatLit("Backup"), "0");
-    EXPECT_FALSE((*this)["Faire"].visible());
-    EXPECT_FALSE((*this)["QuelvoInternet"].visible());
-    EXPECT_EQ((*this)["QuelvoInternet"].caption(), "Restaurer le démarrage");
-    EXPECT_EQ((*this)["message"].caption(), "Restauration du fichier boot.ini terminée");
-    // Nothing of the restore's own is left beside the file.
-    size_t fichiers = 0;
-    for (const auto& e : fs::directory_iterator(drive('C'))) fichiers += e.is_regular_file();
-    EXPECT_EQ(fichiers, 2u);  // boot.ini and Boot.tavelo
+// The boot file's attributes before the edit.
+struct CasAttributs {
+  const char* nom;
+  uint32_t avant;
+};
+const CasAttributs kAttributs[] = {{"system hidden read-only", kSHR},
+                                   {"normal", uint32_t{platform::kAttrNormal}},
+                                   {"read-only", uint32_t{platform::kAttrReadOnly}}};
 
-    // The next edit saves the file again and works on the restored one.
-    Active();
-    EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP));
-    EXPECT_EQ(Attributs(), kSHR);
-    EXPECT_EQ(journal().messages, Strings{});
-    TearDown();
-  }
+void PrintTo(const CasAttributs& k, std::ostream* os) { *os << k.nom; }
+
+class SansEchecRestauration : public SansEchec, public ::testing::WithParamInterface<CasAttributs> {};
+
+TEST_P(SansEchecRestauration, TheRestorePutsTheSavedFileBackHiddenAndSystemButWritable) {
+  const uint32_t avant = GetParam().avant;
+  BootEcrit(BootXP(), avant);
+  Active();
+  Restaure();
+  EXPECT_TRUE(journal().messages.empty());
+  EXPECT_EQ(read(Boot()), BootXP());
+  EXPECT_EQ(Attributs(), platform::kAttrSystem | platform::kAttrHidden);
+  EXPECT_EQ(tavelo::EtatLit("Backup"), "0");
+  EXPECT_FALSE((*this)["Faire"].visible());
+  EXPECT_FALSE((*this)["QuelvoInternet"].visible());
+  EXPECT_EQ((*this)["QuelvoInternet"].caption(), "Restaurer le démarrage");
+  EXPECT_EQ((*this)["message"].caption(), "Restauration du fichier boot.ini terminée");
+  // Nothing of the restore's own is left beside the file.
+  size_t fichiers = 0;
+  for (const auto& e : fs::directory_iterator(drive('C'))) fichiers += e.is_regular_file();
+  EXPECT_EQ(fichiers, 2u);  // boot.ini and Boot.tavelo
+
+  // The next edit saves the file again and works on the restored one.
+  Active();
+  EXPECT_EQ(read(Boot()), BootXPPrepare(kLigneXP));
+  EXPECT_EQ(Attributs(), kSHR);
+  EXPECT_EQ(journal().messages, Strings{});
 }
 
-TEST_F(SansEchec, TheRestoreTakesTheProgramFoldersCopyAlone) {
-  struct Cas {
-    const char* nom;
-    std::optional<std::string> voisine;  // C:\Boot.tavelo
-  };
-  const Cas cas[] = {
-      {"the drive's copy deleted", std::nullopt},
-      {"the drive's copy different", BootXP("\"Autre\"")},
-      {"the drive's copy empty", ""},
-  };
+INSTANTIATE_TEST_SUITE_P(Cas, SansEchecRestauration, ::testing::ValuesIn(kAttributs), cas::Nommes(kAttributs));
+
+struct CasCopieVoisine {
+  const char* nom;
+  std::optional<std::string> voisine;  // C:\Boot.tavelo
+};
+const CasCopieVoisine kCopiesVoisines[] = {
+    {"the drive's copy deleted", std::nullopt},
+    {"the drive's copy different", BootXP("\"Autre\"")},
+    {"the drive's copy empty", ""},
+};
+
+void PrintTo(const CasCopieVoisine& k, std::ostream* os) { *os << k.nom; }
+
+class SansEchecCopieVoisine : public SansEchec, public ::testing::WithParamInterface<CasCopieVoisine> {};
+
+TEST_P(SansEchecCopieVoisine, TheRestoreTakesTheProgramFoldersCopyAlone) {
+  const CasCopieVoisine& k = GetParam();
   const std::string prepare = BootXPPrepare(kLigneXP);
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    BootEcrit(BootXP());
-    Active();
-    ASSERT_EQ(read(Boot()), prepare);
-    if (k.voisine)
-      write(C("Boot.tavelo"), *k.voisine);
-    else
-      fs::remove(C("Boot.tavelo"));
-    Restaure();
-    EXPECT_TRUE(journal().messages.empty());
-    EXPECT_EQ(read(Boot()), BootXP());
-    EXPECT_EQ(Attributs(), platform::kAttrSystem | platform::kAttrHidden);
-    EXPECT_EQ(tavelo::EtatLit("Backup"), "0");
-    EXPECT_EQ((*this)["message"].caption(), "Restauration du fichier boot.ini terminée");
-    TearDown();
-  }
+  BootEcrit(BootXP());
+  Active();
+  ASSERT_EQ(read(Boot()), prepare);
+  if (k.voisine)
+    write(C("Boot.tavelo"), *k.voisine);
+  else
+    fs::remove(C("Boot.tavelo"));
+  Restaure();
+  EXPECT_TRUE(journal().messages.empty());
+  EXPECT_EQ(read(Boot()), BootXP());
+  EXPECT_EQ(Attributs(), platform::kAttrSystem | platform::kAttrHidden);
+  EXPECT_EQ(tavelo::EtatLit("Backup"), "0");
+  EXPECT_EQ((*this)["message"].caption(), "Restauration du fichier boot.ini terminée");
 }
 
-TEST_F(SansEchec, ARestoreWithoutAUsableCopyInTheProgramFolderIsRefused) {
-  struct Cas {
-    const char* nom;
-    std::optional<std::string> programme;  // c:\tavelo\boot.tavelo
-    std::optional<std::string> voisine;    // C:\Boot.tavelo
-  };
-  const Cas cas[] = {
-      {"no copy", std::nullopt, std::nullopt},
-      {"only the drive's", std::nullopt, BootXP()},
-      {"a copy with no default system", "[boot loader]\r\n", BootXP()},
-      {"an empty copy", "", BootXP()},
-  };
+INSTANTIATE_TEST_SUITE_P(Cas, SansEchecCopieVoisine, ::testing::ValuesIn(kCopiesVoisines),
+                         cas::Nommes(kCopiesVoisines));
+
+struct CasRestaurationRefusee {
+  const char* nom;
+  std::optional<std::string> programme;  // c:\tavelo\boot.tavelo
+  std::optional<std::string> voisine;    // C:\Boot.tavelo
+};
+const CasRestaurationRefusee kRestaurationsRefusees[] = {
+    {"no copy", std::nullopt, std::nullopt},
+    {"only the drive's", std::nullopt, BootXP()},
+    {"a copy with no default system", "[boot loader]\r\n", BootXP()},
+    {"an empty copy", "", BootXP()},
+};
+
+void PrintTo(const CasRestaurationRefusee& k, std::ostream* os) { *os << k.nom; }
+
+class SansEchecRestaurationRefusee : public SansEchec, public ::testing::WithParamInterface<CasRestaurationRefusee> {};
+
+TEST_P(SansEchecRestaurationRefusee, ARestoreWithoutAUsableCopyInTheProgramFolderIsRefused) {
+  const CasRestaurationRefusee& k = GetParam();
   const std::string prepare = BootXPPrepare(kLigneXP);
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    BootEcrit(prepare);
-    tavelo::EtatEcrit("Backup", "1");
-    if (k.programme) write(C("tavelo/boot.tavelo"), *k.programme);
-    if (k.voisine) write(C("Boot.tavelo"), *k.voisine);
-    Restaure();
-    EXPECT_EQ(journal().messages, Strings{kInaccessible});
-    EXPECT_EQ(read(Boot()), prepare);
-    EXPECT_EQ(Attributs(), kSHR);
-    EXPECT_EQ(tavelo::EtatLit("Backup"), "1");
-    TearDown();
-  }
+  BootEcrit(prepare);
+  tavelo::EtatEcrit("Backup", "1");
+  if (k.programme) write(C("tavelo/boot.tavelo"), *k.programme);
+  if (k.voisine) write(C("Boot.tavelo"), *k.voisine);
+  Restaure();
+  EXPECT_EQ(journal().messages, Strings{kInaccessible});
+  EXPECT_EQ(read(Boot()), prepare);
+  EXPECT_EQ(Attributs(), kSHR);
+  EXPECT_EQ(tavelo::EtatLit("Backup"), "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, SansEchecRestaurationRefusee, ::testing::ValuesIn(kRestaurationsRefusees),
+                         cas::Nommes(kRestaurationsRefusees));
 
 }  // namespace

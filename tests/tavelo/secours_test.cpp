@@ -11,6 +11,7 @@
 #include <forms/forms.h>
 
 #include "banc.h"
+#include "cas.h"
 #include "ketrolib.h"
 #include "programme.h"
 #include "serveurs.h"
@@ -61,112 +62,125 @@ class Secours : public banc::Fenetre {
 };
 
 // Every value of TOOL with the five utilities there: what one click shows, writes and starts.
-TEST_F(Secours, EachStepShowsItsMessageWritesTheNextStepAndStartsItsUtility) {
-  struct Cas {
-    const char* avant;  // "" : the key is absent
-    Strings messages;
-    const char* apres;
-    Strings demarres;
-  };
-  const Cas cas[] = {
-      {"", {kAvertissement}, "1", {}},
-      {"unknown", {kAvertissement}, "1", {}},
-      {"0", {kInitialisation}, "1", {}},
-      {"1", {kPremier}, "2", {Outil(1)}},
-      {"2", {kSuite}, "3", {Outil(2)}},
-      {"3", {kSuite}, "4", {Outil(3)}},
-      {"4", {kSuite}, "5", {Outil(4)}},
-      {"5", {kDernier}, "unknown", {Outil(5)}},
-      // Anything else does nothing at all.
-      {"6", {}, "6", {}},
-      {"9", {}, "9", {}},
-      {"-1", {}, "-1", {}},
-      {"01", {}, "01", {}},
-      {"1.0", {}, "1.0", {}},
-      {"deux", {}, "deux", {}},
-      {"UNKNOWN", {}, "UNKNOWN", {}},
-  };
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(std::string("TOOL '") + k.avant + "'");
-    SetUp();
-    TousLesOutils();
-    Etat(k.avant);
-    EXPECT_FALSE(Clique());
-    EXPECT_EQ(journal().messages, k.messages);
-    for (size_t i = 0; i < journal().boutons.size(); ++i) EXPECT_EQ(journal().boutons[i], forms::vbOKOnly);
-    EXPECT_EQ(Etat(), k.apres);
-    EXPECT_EQ(journal().demarres, k.demarres);
-    EXPECT_TRUE(journal().pages.empty());
-    TearDown();
-  }
+struct CasEtape {
+  const char* avant;  // "" : the key is absent
+  Strings messages;
+  const char* apres;
+  Strings demarres;
+};
+const CasEtape kEtapes[] = {
+    {"", {kAvertissement}, "1", {}},
+    {"unknown", {kAvertissement}, "1", {}},
+    {"0", {kInitialisation}, "1", {}},
+    {"1", {kPremier}, "2", {Outil(1)}},
+    {"2", {kSuite}, "3", {Outil(2)}},
+    {"3", {kSuite}, "4", {Outil(3)}},
+    {"4", {kSuite}, "5", {Outil(4)}},
+    {"5", {kDernier}, "unknown", {Outil(5)}},
+    // Anything else does nothing at all.
+    {"6", {}, "6", {}},
+    {"9", {}, "9", {}},
+    {"-1", {}, "-1", {}},
+    {"01", {}, "01", {}},
+    {"1.0", {}, "1.0", {}},
+    {"deux", {}, "deux", {}},
+    {"UNKNOWN", {}, "UNKNOWN", {}},
+};
+
+void PrintTo(const CasEtape& k, std::ostream* os) { *os << "TOOL " << cas::Texte(k.avant); }
+
+class SecoursEtape : public Secours, public ::testing::WithParamInterface<CasEtape> {};
+
+TEST_P(SecoursEtape, EachStepShowsItsMessageWritesTheNextStepAndStartsItsUtility) {
+  const CasEtape& k = GetParam();
+  TousLesOutils();
+  Etat(k.avant);
+  EXPECT_FALSE(Clique());
+  EXPECT_EQ(journal().messages, k.messages);
+  for (size_t i = 0; i < journal().boutons.size(); ++i) EXPECT_EQ(journal().boutons[i], forms::vbOKOnly);
+  EXPECT_EQ(Etat(), k.apres);
+  EXPECT_EQ(journal().demarres, k.demarres);
+  EXPECT_TRUE(journal().pages.empty());
 }
 
-// Before any download the sequence does not begin, whatever the step says.
-TEST_F(Secours, WithoutTool1TheSequenceDoesNotBegin) {
-  for (const char* avant : {"", "unknown", "0"}) {
-    SCOPED_TRACE(std::string("TOOL '") + avant + "'");
-    SetUp();
-    Outils({2, 3, 4, 5});
-    Etat(avant);
-    EXPECT_FALSE(Clique());
-    EXPECT_EQ(journal().messages, Strings{kDabord});
-    EXPECT_EQ(journal().titres, Strings{forms::App().Title});
-    EXPECT_EQ(Etat(), *avant ? avant : "unknown");
-    if (!*avant) {
-      const std::string ini = fs::exists(C("tavelo/tavelo.ini")) ? read(C("tavelo/tavelo.ini")) : std::string();
-      EXPECT_EQ(ini.find("TOOL"), std::string::npos) << "TOOL stays absent";
-    }
-    EXPECT_TRUE(journal().demarres.empty());
-    TearDown();
+INSTANTIATE_TEST_SUITE_P(Cas, SecoursEtape, ::testing::ValuesIn(kEtapes),
+                         cas::Nommes(kEtapes));
+
+// Before any download the sequence does not begin, whatever the step says: TOOL absent,
+// unknown, or the initialisation.
+const std::string kEtapesAvantOutil1[] = {"", "unknown", "0"};
+
+class SecoursSansOutil1 : public Secours, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SecoursSansOutil1, WithoutTool1TheSequenceDoesNotBegin) {
+  const char* avant = GetParam().c_str();
+  Outils({2, 3, 4, 5});
+  Etat(avant);
+  EXPECT_FALSE(Clique());
+  EXPECT_EQ(journal().messages, Strings{kDabord});
+  EXPECT_EQ(journal().titres, Strings{forms::App().Title});
+  EXPECT_EQ(Etat(), *avant ? avant : "unknown");
+  if (!*avant) {
+    const std::string ini = fs::exists(C("tavelo/tavelo.ini")) ? read(C("tavelo/tavelo.ini")) : std::string();
+    EXPECT_EQ(ini.find("TOOL"), std::string::npos) << "TOOL stays absent";
   }
+  EXPECT_TRUE(journal().demarres.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, SecoursSansOutil1, ::testing::ValuesIn(kEtapesAvantOutil1),
+                         cas::Nommes(kEtapesAvantOutil1,
+                                     [](const std::string& avant) { return "TOOL " + cas::Texte(avant); }));
 
 // A utility of the sequence that is missing is named, nothing starts, and the step stays, so
 // the click after a new download runs it instead of skipping it.
-TEST_F(Secours, AMissingUtilityIsNamedAndItsStepIsKept) {
-  for (int manquant = 1; manquant <= 5; ++manquant) {
-    SCOPED_TRACE("tool" + std::to_string(manquant) + " missing");
-    SetUp();
-    TousLesOutils();
-    fs::remove(C("tavelo/ToolKit/tool" + std::to_string(manquant) + ".exe"));
-    Etat(std::to_string(manquant));
-    EXPECT_FALSE(Clique());
-    ASSERT_EQ(journal().messages.size(), 1u);
-    EXPECT_NE(journal().messages[0].find(Outil(manquant)), std::string::npos) << journal().messages[0];
-    EXPECT_EQ(journal().messages[0].find("Exécution"), std::string::npos) << "the step's message is not shown";
-    EXPECT_TRUE(journal().demarres.empty());
-    EXPECT_EQ(Etat(), std::to_string(manquant));
+const int kNumerosOutils[] = {1, 2, 3, 4, 5};
 
-    // Fetched again: the same step runs.
-    Outils({manquant});
-    journal() = banc::Journal();
-    EXPECT_FALSE(Clique());
-    EXPECT_EQ(journal().demarres, Strings{Outil(manquant)});
-    EXPECT_EQ(Etat(), manquant == 5 ? "unknown" : std::to_string(manquant + 1));
-    TearDown();
-  }
+class SecoursOutilManquant : public Secours, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SecoursOutilManquant, AMissingUtilityIsNamedAndItsStepIsKept) {
+  const int manquant = GetParam();
+  TousLesOutils();
+  fs::remove(C("tavelo/ToolKit/tool" + std::to_string(manquant) + ".exe"));
+  Etat(std::to_string(manquant));
+  EXPECT_FALSE(Clique());
+  ASSERT_EQ(journal().messages.size(), 1u);
+  EXPECT_NE(journal().messages[0].find(Outil(manquant)), std::string::npos) << journal().messages[0];
+  EXPECT_EQ(journal().messages[0].find("Exécution"), std::string::npos) << "the step's message is not shown";
+  EXPECT_TRUE(journal().demarres.empty());
+  EXPECT_EQ(Etat(), std::to_string(manquant));
+
+  // Fetched again: the same step runs.
+  Outils({manquant});
+  journal() = banc::Journal();
+  EXPECT_FALSE(Clique());
+  EXPECT_EQ(journal().demarres, Strings{Outil(manquant)});
+  EXPECT_EQ(Etat(), manquant == 5 ? "unknown" : std::to_string(manquant + 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, SecoursOutilManquant, ::testing::ValuesIn(kNumerosOutils),
+                         cas::Nommes(kNumerosOutils, [](int n) { return "tool" + std::to_string(n) + " missing"; }));
 
 // A utility that is there but does not start is said by the start itself, and its step stays.
-TEST_F(Secours, AUtilityThatDoesNotStartKeepsItsStep) {
+class SecoursOutilCasse : public Secours, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SecoursOutilCasse, AUtilityThatDoesNotStartKeepsItsStep) {
+  const int casse = GetParam();
   const std::string messages[] = {kPremier, kSuite, kSuite, kSuite, kDernier};
-  for (int casse = 1; casse <= 5; ++casse) {
-    SCOPED_TRACE("tool" + std::to_string(casse) + " does not start");
-    SetUp();
-    TousLesOutils();
-    fs::remove(C("tavelo/ToolKit/tool" + std::to_string(casse) + ".exe"));
-    OutilCasse(casse);
-    Etat(std::to_string(casse));
-    EXPECT_FALSE(Clique());
-    ASSERT_EQ(journal().messages.size(), 2u);
-    EXPECT_EQ(journal().messages[0], messages[casse - 1]);
-    EXPECT_NE(journal().messages[1].find("n'a pas pu être démarré"), std::string::npos) << journal().messages[1];
-    EXPECT_NE(journal().messages[1].find(Outil(casse)), std::string::npos) << journal().messages[1];
-    EXPECT_TRUE(journal().demarres.empty());
-    EXPECT_EQ(Etat(), std::to_string(casse));
-    TearDown();
-  }
+  TousLesOutils();
+  fs::remove(C("tavelo/ToolKit/tool" + std::to_string(casse) + ".exe"));
+  OutilCasse(casse);
+  Etat(std::to_string(casse));
+  EXPECT_FALSE(Clique());
+  ASSERT_EQ(journal().messages.size(), 2u);
+  EXPECT_EQ(journal().messages[0], messages[casse - 1]);
+  EXPECT_NE(journal().messages[1].find("n'a pas pu être démarré"), std::string::npos) << journal().messages[1];
+  EXPECT_NE(journal().messages[1].find(Outil(casse)), std::string::npos) << journal().messages[1];
+  EXPECT_TRUE(journal().demarres.empty());
+  EXPECT_EQ(Etat(), std::to_string(casse));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, SecoursOutilCasse, ::testing::ValuesIn(kNumerosOutils),
+                         cas::Nommes(kNumerosOutils, [](int n) { return "tool" + std::to_string(n) + " does not start"; }));
 
 // The whole round: the warning, the five utilities in order, then the warning again; the
 // Spybot packs beside them are never started.

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "cas.h"
 #include "espions_banc.h"
 
 namespace {
@@ -87,158 +89,167 @@ class Spybot : public espions::Espions {
   }
 };
 
-TEST_F(Spybot, TheDriveTheConnectionModeAndTheServerDecide) {
-  struct Cas {
-    const char* nom;
-    Strings outils;
-    int mode;
-    int reponse = 0;                // to the question: no question when 0
-    const char* serveur = nullptr;  // the server record's version ("": none); no connection when null
-    const char* locale = nullptr;   // the local record's version; no record when null
-    bool verifie = true;            // the version check ran
-    const char* misAJour = nullptr;  // the program whose definitions update started
-    Fin fin = Fin::Demarrage;
-    const char* code = "501";
-    bool lecteurD = true;
-  };
-  const int oui = forms::vbYes, non = forms::vbNo;
-  const Cas cas[] = {
-      {"mode 0, Spybot on C:: no server, no update", {kSpybotC}, 0, 0, "9", "1", false, nullptr, Fin::Demarrage,
-       "501"},
-      {"mode 0, Spybot on D:", {kSpybotD}, 0, 0, "9", "1", false, nullptr, Fin::Demarrage, "502"},
-      {"mode 0, no Spybot: the check, then the offer", {}, 0, 0, "1", "1", true, nullptr, Fin::Absent, "105"},
-      {"mode 0, no Spybot, newer server", {}, 0, 0, "2", "1", true, nullptr, Fin::Nouvelle, "105"},
-      {"mode 2, newer server: Spybot is not run", {kSpybotC}, 2, 0, "6", "5", true, nullptr, Fin::Nouvelle, "105"},
-      {"mode 2, no local record counts as 1", {kSpybotC}, 2, 0, "2", nullptr, true, nullptr, Fin::Nouvelle, "105"},
-      {"mode 2, same version", {kSpybotC}, 2, 0, "5", "5", true, kProgrammeC, Fin::Demarrage, "501"},
-      {"mode 2, older server", {kSpybotC}, 2, 0, "5", "8", true, kProgrammeC, Fin::Demarrage, "501"},
-      {"mode 2, server record without a version", {kSpybotC}, 2, 0, "", "1", true, kProgrammeC, Fin::Demarrage,
-       "501"},
-      {"mode 2, no connection", {kSpybotC}, 2, 0, nullptr, nullptr, true, kProgrammeC, Fin::Demarrage, "501"},
-      {"mode 2, D: without Spybot, C: with it", {kSpybotC, "d/Program Files/Spybot/SpybotSD.exe"}, 2, 0, nullptr,
-       nullptr, true, kProgrammeC, Fin::Demarrage, "501"},
-      {"mode 2, Spybot on D:", {kSpybotD}, 2, 0, nullptr, nullptr, true, kProgrammeD, Fin::Demarrage, "502"},
-      {"mode 2, Spybot on both: D:", {kSpybotC, kSpybotD}, 2, 0, nullptr, nullptr, true, kProgrammeD,
-       Fin::Demarrage, "502"},
-      {"mode 2, D: not a drive of the machine", {kSpybotD}, 2, 0, nullptr, nullptr, true, nullptr, Fin::Absent, "105",
-       false},
-      {"mode 2, no drive D", {kSpybotC}, 2, 0, nullptr, nullptr, true, kProgrammeC, Fin::Demarrage, "501", false},
-      {"mode 2, nothing", {}, 2, 0, "3", "3", true, nullptr, Fin::Absent, "105"},
-      {"names match whatever their case", {"c/program files/SPYBOT - SEARCH & DESTROY/spybotsd.exe"}, 2, 0, nullptr,
-       nullptr, true, kProgrammeC, Fin::Demarrage, "501"},
-      {"a mode that is neither 0 nor 1 checks", {kSpybotC}, 7, 0, "6", "5", true, nullptr, Fin::Nouvelle, "105"},
-      {"mode 1, Yes, same version", {kSpybotC}, 1, oui, "5", "5", true, kProgrammeC, Fin::Demarrage, "501"},
-      {"mode 1, Yes, newer server", {kSpybotD}, 1, oui, "6", "5", true, nullptr, Fin::Nouvelle, "105"},
-      {"mode 1, Yes, nothing", {}, 1, oui, nullptr, nullptr, true, nullptr, Fin::Absent, "105"},
-      {"mode 1, No, newer server: straight to the start page", {kSpybotC}, 1, non, "6", "5", false, nullptr,
-       Fin::Demarrage, "501"},
-      {"mode 1, No, Spybot on D:", {kSpybotD}, 1, non, "6", "5", false, nullptr, Fin::Demarrage, "502"},
-      {"mode 1, No, nothing installed: the start page all the same", {}, 1, non, "6", "5", false, nullptr,
-       Fin::Demarrage, "501"},
-  };
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    const bool enLigne = k.serveur != nullptr;
-    Prepare(k.lecteurD, enLigne);
-    if (enLigne) Publie("spybots.ini", Fiche("SPYBOTS", *k.serveur ? k.serveur : nullptr));
-    if (k.locale) write(C("tavelo/import/spybots.ini"), Fiche("SPYBOTS", k.locale));
-    for (const auto& o : k.outils) Place(o);
-    tavelo::EtatEcrit("Proposition", "5");
-    tavelo::EtatEcrit("Sexec", "2");
+const int kOui = forms::vbYes, kNon = forms::vbNo;
+struct CasLecteur {
+  const char* nom;
+  Strings outils;
+  int mode;
+  int reponse = 0;                // to the question: no question when 0
+  const char* serveur = nullptr;  // the server record's version ("": none); no connection when null
+  const char* locale = nullptr;   // the local record's version; no record when null
+  bool verifie = true;            // the version check ran
+  const char* misAJour = nullptr;  // the program whose definitions update started
+  Fin fin = Fin::Demarrage;
+  const char* code = "501";
+  bool lecteurD = true;
+};
+const CasLecteur kLecteurs[] = {
+    {"mode 0, Spybot on C:: no server, no update", {kSpybotC}, 0, 0, "9", "1", false, nullptr, Fin::Demarrage,
+     "501"},
+    {"mode 0, Spybot on D:", {kSpybotD}, 0, 0, "9", "1", false, nullptr, Fin::Demarrage, "502"},
+    {"mode 0, no Spybot: the check, then the offer", {}, 0, 0, "1", "1", true, nullptr, Fin::Absent, "105"},
+    {"mode 0, no Spybot, newer server", {}, 0, 0, "2", "1", true, nullptr, Fin::Nouvelle, "105"},
+    {"mode 2, newer server: Spybot is not run", {kSpybotC}, 2, 0, "6", "5", true, nullptr, Fin::Nouvelle, "105"},
+    {"mode 2, no local record counts as 1", {kSpybotC}, 2, 0, "2", nullptr, true, nullptr, Fin::Nouvelle, "105"},
+    {"mode 2, same version", {kSpybotC}, 2, 0, "5", "5", true, kProgrammeC, Fin::Demarrage, "501"},
+    {"mode 2, older server", {kSpybotC}, 2, 0, "5", "8", true, kProgrammeC, Fin::Demarrage, "501"},
+    {"mode 2, server record without a version", {kSpybotC}, 2, 0, "", "1", true, kProgrammeC, Fin::Demarrage,
+     "501"},
+    {"mode 2, no connection", {kSpybotC}, 2, 0, nullptr, nullptr, true, kProgrammeC, Fin::Demarrage, "501"},
+    {"mode 2, D: without Spybot, C: with it", {kSpybotC, "d/Program Files/Spybot/SpybotSD.exe"}, 2, 0, nullptr,
+     nullptr, true, kProgrammeC, Fin::Demarrage, "501"},
+    {"mode 2, Spybot on D:", {kSpybotD}, 2, 0, nullptr, nullptr, true, kProgrammeD, Fin::Demarrage, "502"},
+    {"mode 2, Spybot on both: D:", {kSpybotC, kSpybotD}, 2, 0, nullptr, nullptr, true, kProgrammeD,
+     Fin::Demarrage, "502"},
+    {"mode 2, D: not a drive of the machine", {kSpybotD}, 2, 0, nullptr, nullptr, true, nullptr, Fin::Absent, "105",
+     false},
+    {"mode 2, no drive D", {kSpybotC}, 2, 0, nullptr, nullptr, true, kProgrammeC, Fin::Demarrage, "501", false},
+    {"mode 2, nothing", {}, 2, 0, "3", "3", true, nullptr, Fin::Absent, "105"},
+    {"names match whatever their case", {"c/program files/SPYBOT - SEARCH & DESTROY/spybotsd.exe"}, 2, 0, nullptr,
+     nullptr, true, kProgrammeC, Fin::Demarrage, "501"},
+    {"a mode that is neither 0 nor 1 checks", {kSpybotC}, 7, 0, "6", "5", true, nullptr, Fin::Nouvelle, "105"},
+    {"mode 1, Yes, same version", {kSpybotC}, 1, kOui, "5", "5", true, kProgrammeC, Fin::Demarrage, "501"},
+    {"mode 1, Yes, newer server", {kSpybotD}, 1, kOui, "6", "5", true, nullptr, Fin::Nouvelle, "105"},
+    {"mode 1, Yes, nothing", {}, 1, kOui, nullptr, nullptr, true, nullptr, Fin::Absent, "105"},
+    {"mode 1, No, newer server: straight to the start page", {kSpybotC}, 1, kNon, "6", "5", false, nullptr,
+     Fin::Demarrage, "501"},
+    {"mode 1, No, Spybot on D:", {kSpybotD}, 1, kNon, "6", "5", false, nullptr, Fin::Demarrage, "502"},
+    {"mode 1, No, nothing installed: the start page all the same", {}, 1, kNon, "6", "5", false, nullptr,
+     Fin::Demarrage, "501"},
+};
 
-    EXPECT_FALSE(Execute("5", Valeur(static_cast<int16_t>(k.mode)),
-                         k.reponse ? std::vector<int>{k.reponse} : std::vector<int>{}));
-    if (k.reponse) {
-      EXPECT_EQ(journal().messages, Strings{espions::kQuestion});
-      EXPECT_EQ(journal().titres, Strings{"Se connecter à Internet"});
-      EXPECT_EQ(journal().boutons, std::vector<int>{forms::vbYesNo});
-    } else {
-      EXPECT_TRUE(journal().messages.empty());
-    }
-    EXPECT_EQ(Verifie(), k.verifie);
-    EXPECT_EQ(fs::exists(C("tavelo/import/temp.ini")), k.verifie && enLigne);
-    PageVerifie(k.fin, k.code);
-    EXPECT_EQ(std::count(fil().begin(), fil().end(), "bip"), k.fin == Fin::Nouvelle ? 1 : 0);
-    if (k.misAJour) {
-      // Yield, the red line, yield, the update, yield, then the pause that blocks the window.
-      const Strings suite = {"~Vérification terminée", "~Vérification terminée", std::string("~") + kMiseAJour,
-                             "start " + std::string(k.misAJour) + kOptions, std::string("~") + kMiseAJour,
-                             "pause 4000"};
-      EXPECT_EQ(Suite(), suite);
-      EXPECT_EQ(journal().demarres, Strings{k.misAJour + kOptions});
-      EXPECT_EQ(tavelo::EtatLit("Sexec"), "3");
-    } else {
-      EXPECT_TRUE(journal().demarres.empty());
-      EXPECT_EQ(std::count_if(fil().begin(), fil().end(), [](const std::string& e) { return e.rfind("pause", 0) == 0; }),
-                0);
-      EXPECT_EQ(tavelo::EtatLit("Sexec"), "2");
-    }
-    if (k.fin == Fin::Nouvelle) {
-      EXPECT_EQ(Suite(), (Strings{"~Vérification terminée", "bip"}));
-    }
-    EXPECT_EQ(tavelo::EtatLit("LastExec"), "unknown");
-    EXPECT_EQ(tavelo::EtatLit("Proposition"), "5");
-    TearDown();
+void PrintTo(const CasLecteur& k, std::ostream* os) { *os << k.nom; }
+
+class SpybotLecteur : public Spybot, public ::testing::WithParamInterface<CasLecteur> {};
+
+TEST_P(SpybotLecteur, TheDriveTheConnectionModeAndTheServerDecide) {
+  const CasLecteur& k = GetParam();
+  const bool enLigne = k.serveur != nullptr;
+  Prepare(k.lecteurD, enLigne);
+  if (enLigne) Publie("spybots.ini", Fiche("SPYBOTS", *k.serveur ? k.serveur : nullptr));
+  if (k.locale) write(C("tavelo/import/spybots.ini"), Fiche("SPYBOTS", k.locale));
+  for (const auto& o : k.outils) Place(o);
+  tavelo::EtatEcrit("Proposition", "5");
+  tavelo::EtatEcrit("Sexec", "2");
+
+  EXPECT_FALSE(Execute("5", Valeur(static_cast<int16_t>(k.mode)),
+                       k.reponse ? std::vector<int>{k.reponse} : std::vector<int>{}));
+  if (k.reponse) {
+    EXPECT_EQ(journal().messages, Strings{espions::kQuestion});
+    EXPECT_EQ(journal().titres, Strings{"Se connecter à Internet"});
+    EXPECT_EQ(journal().boutons, std::vector<int>{forms::vbYesNo});
+  } else {
+    EXPECT_TRUE(journal().messages.empty());
   }
+  EXPECT_EQ(Verifie(), k.verifie);
+  EXPECT_EQ(fs::exists(C("tavelo/import/temp.ini")), k.verifie && enLigne);
+  PageVerifie(k.fin, k.code);
+  EXPECT_EQ(std::count(fil().begin(), fil().end(), "bip"), k.fin == Fin::Nouvelle ? 1 : 0);
+  if (k.misAJour) {
+    // Yield, the red line, yield, the update, yield, then the pause that blocks the window.
+    const Strings suite = {"~Vérification terminée", "~Vérification terminée", std::string("~") + kMiseAJour,
+                           "start " + std::string(k.misAJour) + kOptions, std::string("~") + kMiseAJour,
+                           "pause 4000"};
+    EXPECT_EQ(Suite(), suite);
+    EXPECT_EQ(journal().demarres, Strings{k.misAJour + kOptions});
+    EXPECT_EQ(tavelo::EtatLit("Sexec"), "3");
+  } else {
+    EXPECT_TRUE(journal().demarres.empty());
+    EXPECT_EQ(std::count_if(fil().begin(), fil().end(), [](const std::string& e) { return e.rfind("pause", 0) == 0; }),
+              0);
+    EXPECT_EQ(tavelo::EtatLit("Sexec"), "2");
+  }
+  if (k.fin == Fin::Nouvelle) {
+    EXPECT_EQ(Suite(), (Strings{"~Vérification terminée", "bip"}));
+  }
+  EXPECT_EQ(tavelo::EtatLit("LastExec"), "unknown");
+  EXPECT_EQ(tavelo::EtatLit("Proposition"), "5");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, SpybotLecteur, ::testing::ValuesIn(kLecteurs), cas::Nommes(kLecteurs));
 
 // Without a connection the server's record is whatever the last check left in temp.ini.
-TEST_F(Spybot, AFailedFetchComparesWithTheRecordTheLastCheckLeft) {
-  struct Cas {
-    const char* nom;
-    std::string temp;
-    bool nouvelle;
-  };
-  const Cas cas[] = {
-      {"Spybot's newer record", "[SPYBOTS]\r\nversion=3\r\n", true},
-      {"Ad-Aware's newer record is not Spybot's", "[AAWSEPERSONAL]\r\nversion=3\r\n", false},
-      {"the same version", "[SPYBOTS]\r\nversion=1\r\n", false},
-  };
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    Prepare(false, false);
-    write(C("tavelo/import/temp.ini"), k.temp);
-    Place(kSpybotC);
-    EXPECT_FALSE(Execute("5", Valeur("2")));
-    PageVerifie(k.nouvelle ? Fin::Nouvelle : Fin::Demarrage, k.nouvelle ? "105" : "501");
-    EXPECT_EQ(journal().demarres.size(), k.nouvelle ? 0u : 1u);
-    EXPECT_EQ(read(C("tavelo/import/temp.ini")), k.temp);
-    TearDown();
-  }
+struct CasFicheRestee {
+  const char* nom;
+  std::string temp;
+  bool nouvelle;
+};
+const CasFicheRestee kFichesRestees[] = {
+    {"Spybot's newer record", "[SPYBOTS]\r\nversion=3\r\n", true},
+    {"Ad-Aware's newer record is not Spybot's", "[AAWSEPERSONAL]\r\nversion=3\r\n", false},
+    {"the same version", "[SPYBOTS]\r\nversion=1\r\n", false},
+};
+
+void PrintTo(const CasFicheRestee& k, std::ostream* os) { *os << k.nom; }
+
+class SpybotFicheRestee : public Spybot, public ::testing::WithParamInterface<CasFicheRestee> {};
+
+TEST_P(SpybotFicheRestee, AFailedFetchComparesWithTheRecordTheLastCheckLeft) {
+  const CasFicheRestee& k = GetParam();
+  Prepare(false, false);
+  write(C("tavelo/import/temp.ini"), k.temp);
+  Place(kSpybotC);
+  EXPECT_FALSE(Execute("5", Valeur("2")));
+  PageVerifie(k.nouvelle ? Fin::Nouvelle : Fin::Demarrage, k.nouvelle ? "105" : "501");
+  EXPECT_EQ(journal().demarres.size(), k.nouvelle ? 0u : 1u);
+  EXPECT_EQ(read(C("tavelo/import/temp.ini")), k.temp);
 }
 
-TEST_F(Spybot, TheStartPageStartsSpybotFromItsDrive) {
-  struct Cas {
-    const char* code;
-    const char* outil;
-    const char* demarre;
-    bool automatique;
-    const char* proposition;  // after the end
-  };
-  const Cas cas[] = {
-      {"501", kSpybotC, kProgrammeC, true, "6"},
-      {"502", kSpybotD, kProgrammeD, true, "6"},
-      {"502", kSpybotD, kProgrammeD, false, "5"},  // by hand: the proposal stays
-  };
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(std::string(k.code) + (k.automatique ? " /AUTO" : ""));
-    SetUp();
-    Prepare(true, false);
-    Place(kSpybotC);
-    Place(kSpybotD);
-    tavelo::EtatEcrit("Proposition", "5");
-    tavelo::EtatEcrit("Sexec", "9");
-    EXPECT_TRUE(Execute(k.code, Valeur("0"), {}, k.automatique));
-    EXPECT_EQ(journal().demarres, Strings{k.demarre});
-    EXPECT_EQ(tavelo::EtatLit("Sexec"), "10");
-    EXPECT_EQ(tavelo::EtatLit("LastExec"), "OK");
-    EXPECT_EQ(tavelo::EtatLit("Proposition"), k.proposition);
-    EXPECT_TRUE(journal().messages.empty());
-    TearDown();
-  }
+INSTANTIATE_TEST_SUITE_P(Cas, SpybotFicheRestee, ::testing::ValuesIn(kFichesRestees), cas::Nommes(kFichesRestees));
+
+struct CasDemarrage {
+  const char* code;
+  const char* outil;
+  const char* demarre;
+  bool automatique;
+  const char* proposition;  // after the end
+};
+const CasDemarrage kDemarrages[] = {
+    {"501", kSpybotC, kProgrammeC, true, "6"},
+    {"502", kSpybotD, kProgrammeD, true, "6"},
+    {"502", kSpybotD, kProgrammeD, false, "5"},  // by hand: the proposal stays
+};
+
+void PrintTo(const CasDemarrage& k, std::ostream* os) { *os << k.code << (k.automatique ? " /AUTO" : " by hand"); }
+
+class SpybotDemarrage : public Spybot, public ::testing::WithParamInterface<CasDemarrage> {};
+
+TEST_P(SpybotDemarrage, TheStartPageStartsSpybotFromItsDrive) {
+  const CasDemarrage& k = GetParam();
+  Prepare(true, false);
+  Place(kSpybotC);
+  Place(kSpybotD);
+  tavelo::EtatEcrit("Proposition", "5");
+  tavelo::EtatEcrit("Sexec", "9");
+  EXPECT_TRUE(Execute(k.code, Valeur("0"), {}, k.automatique));
+  EXPECT_EQ(journal().demarres, Strings{k.demarre});
+  EXPECT_EQ(tavelo::EtatLit("Sexec"), "10");
+  EXPECT_EQ(tavelo::EtatLit("LastExec"), "OK");
+  EXPECT_EQ(tavelo::EtatLit("Proposition"), k.proposition);
+  EXPECT_TRUE(journal().messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, SpybotDemarrage, ::testing::ValuesIn(kDemarrages), cas::Nommes(kDemarrages));
 
 TEST_F(Spybot, TwoClicksUpdateThenStartSpybot) {
   Prepare(true, false);
@@ -258,98 +269,119 @@ TEST_F(Spybot, TwoClicksUpdateThenStartSpybot) {
 }
 
 // The module itself asks nothing of Windows' version: the installer's branch does.
-TEST_F(Spybot, EveryWindowsUpdatesTheDefinitions) {
-  for (const espions::Windows& w : espions::kWindows) {
-    SCOPED_TRACE(w.nom);
-    SetUp();
-    Prepare(false, false, w);
-    Place(kSpybotC);
-    EXPECT_FALSE(Execute("5", Valeur("2")));
-    EXPECT_EQ(journal().demarres, Strings{kProgrammeC + kOptions});
-    PageVerifie(Fin::Demarrage, "501");
-    EXPECT_TRUE(journal().messages.empty());
-    TearDown();
-  }
+class SpybotWindows : public Spybot, public ::testing::WithParamInterface<espions::Windows> {};
+
+TEST_P(SpybotWindows, EveryWindowsUpdatesTheDefinitions) {
+  const espions::Windows& w = GetParam();
+  Prepare(false, false, w);
+  Place(kSpybotC);
+  EXPECT_FALSE(Execute("5", Valeur("2")));
+  EXPECT_EQ(journal().demarres, Strings{kProgrammeC + kOptions});
+  PageVerifie(Fin::Demarrage, "501");
+  EXPECT_TRUE(journal().messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, SpybotWindows, ::testing::ValuesIn(espions::kWindows), cas::Nommes(espions::kWindows));
 
 // A Spybot that is listed but does not start: the box names it, nothing is counted, and the
 // page stays as it was for another try.
-TEST_F(Spybot, ASpybotThatDoesNotStartIsNeitherCountedNorReportedDone) {
-  struct Cas {
-    const char* nom;
-    const char* code;
-    const char* casse;  // a link to nowhere
-    const char* fichier;
-  };
-  const Cas cas[] = {
-      {"the definitions update", "5", kSpybotC, kProgrammeC},
-      {"the definitions update on D:", "5", kSpybotD, kProgrammeD},
-      {"the start from C:", "501", kSpybotC, kProgrammeC},
-      {"the start from D:", "502", kSpybotD, kProgrammeD},
-      {"the start from C: with nothing there", "501", nullptr, kProgrammeC},
-  };
-  for (const char* avant : {"", "4"}) {
-    for (const Cas& k : cas) {
-      SCOPED_TRACE(std::string(k.nom) + ", counter '" + avant + "'");
-      SetUp();
-      Prepare(true, false);
-      if (k.casse) LienCasse(k.casse);
-      DemarrageRateVerifie(k.code, Valeur("2"), "Sexec", avant, "5", k.fichier);
-      EXPECT_EQ(std::count(fil().begin(), fil().end(), "pause 4000"), 0);
-      TearDown();
-    }
-  }
+struct CasEnPanne {
+  const char* nom;
+  const char* code;
+  const char* casse;  // a link to nowhere
+  const char* fichier;
+};
+const CasEnPanne kEnPanne[] = {
+    {"the definitions update", "5", kSpybotC, kProgrammeC},
+    {"the definitions update on D:", "5", kSpybotD, kProgrammeD},
+    {"the start from C:", "501", kSpybotC, kProgrammeC},
+    {"the start from D:", "502", kSpybotD, kProgrammeD},
+    {"the start from C: with nothing there", "501", nullptr, kProgrammeC},
+};
+// Each start, with no counter and with one.
+const auto kPannesParCompteur = cas::Produit({"", "4"}, kEnPanne);
+
+void PrintTo(const std::tuple<const char*, CasEnPanne>& c, std::ostream* os) {
+  const auto& [avant, k] = c;
+  *os << k.nom << (*avant ? std::string(", counter ") + avant : ", no counter");
 }
+
+class SpybotEnPanne : public Spybot, public ::testing::WithParamInterface<std::tuple<const char*, CasEnPanne>> {};
+
+TEST_P(SpybotEnPanne, ASpybotThatDoesNotStartIsNeitherCountedNorReportedDone) {
+  const char* avant = std::get<0>(GetParam());
+  const CasEnPanne& k = std::get<1>(GetParam());
+  Prepare(true, false);
+  if (k.casse) LienCasse(k.casse);
+  DemarrageRateVerifie(k.code, Valeur("2"), "Sexec", avant, "5", k.fichier);
+  EXPECT_EQ(std::count(fil().begin(), fil().end(), "pause 4000"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, SpybotEnPanne, ::testing::ValuesIn(kPannesParCompteur),
+                         cas::Nommes(kPannesParCompteur));
 
 // Folders named like Spybot are not Spybot, and a Program Files that leads elsewhere is read
 // through but nothing there or on the drives changes.
-TEST_F(Spybot, FoldersAndLinksWhereSpybotShouldBe) {
-  struct Cas {
-    const char* nom;
-    std::function<void(const fs::path& ailleurs)> prepare;
-    const char* misAJour;
-    Fin fin;
-    const char* code;
-  };
-  const Cas cas[] = {
-      {"SpybotSD.exe on D: is a folder", [this](const fs::path&) {
-         fs::create_directories(Lecteurs() / kSpybotD);
-         Place(kSpybotC);
+class SpybotDossiers;
+struct CasDossier {
+  const char* nom;
+  std::function<void(SpybotDossiers& essai, const fs::path& ailleurs)> prepare;
+  const char* misAJour;
+  Fin fin;
+  const char* code;
+};
+
+void PrintTo(const CasDossier& k, std::ostream* os) { *os << k.nom; }
+
+class SpybotDossiers : public Spybot, public ::testing::WithParamInterface<CasDossier> {
+ public:
+  static const std::vector<CasDossier>& Cas();
+};
+
+// The preparations arrange the drives with the fixture's own helpers.
+const std::vector<CasDossier>& SpybotDossiers::Cas() {
+  static const std::vector<CasDossier> cas = {
+      {"SpybotSD.exe on D: is a folder", [](SpybotDossiers& essai, const fs::path&) {
+         fs::create_directories(essai.Lecteurs() / kSpybotD);
+         essai.Place(kSpybotC);
        }, kProgrammeC, Fin::Demarrage, "501"},
-      {"SpybotSD.exe on C: is a folder", [this](const fs::path&) {
-         fs::create_directories(Lecteurs() / kSpybotC);
+      {"SpybotSD.exe on C: is a folder", [](SpybotDossiers& essai, const fs::path&) {
+         fs::create_directories(essai.Lecteurs() / kSpybotC);
        }, nullptr, Fin::Absent, "105"},
-      {"D:'s Program Files leads elsewhere", [this](const fs::path& ailleurs) {
+      {"D:'s Program Files leads elsewhere", [](SpybotDossiers& essai, const fs::path& ailleurs) {
          write(ailleurs / "Spybot - Search & Destroy/SpybotSD.exe", "placeholder");
-         fs::create_directories(Lecteurs() / "d");
-         fs::create_symlink(ailleurs, Lecteurs() / "d/Program Files");
+         fs::create_directories(essai.Lecteurs() / "d");
+         fs::create_symlink(ailleurs, essai.Lecteurs() / "d/Program Files");
        }, kProgrammeD, Fin::Demarrage, "502"},
-      {"D:'s Program Files leads nowhere", [this](const fs::path& ailleurs) {
-         fs::create_directories(Lecteurs() / "d");
-         fs::create_symlink(ailleurs / "absent", Lecteurs() / "d/Program Files");
-         Place(kSpybotC);
+      {"D:'s Program Files leads nowhere", [](SpybotDossiers& essai, const fs::path& ailleurs) {
+         fs::create_directories(essai.Lecteurs() / "d");
+         fs::create_symlink(ailleurs / "absent", essai.Lecteurs() / "d/Program Files");
+         essai.Place(kSpybotC);
        }, kProgrammeC, Fin::Demarrage, "501"},
-      {"C:'s Spybot folder leads elsewhere", [this](const fs::path& ailleurs) {
+      {"C:'s Spybot folder leads elsewhere", [](SpybotDossiers& essai, const fs::path& ailleurs) {
          write(ailleurs / "Spybot/SpybotSD.exe", "placeholder");
-         fs::create_directories(Lecteurs() / "c/Program Files");
-         fs::create_symlink(ailleurs / "Spybot", Lecteurs() / "c/Program Files/Spybot - Search & Destroy");
+         fs::create_directories(essai.Lecteurs() / "c/Program Files");
+         fs::create_symlink(ailleurs / "Spybot", essai.Lecteurs() / "c/Program Files/Spybot - Search & Destroy");
        }, kProgrammeC, Fin::Demarrage, "501"},
   };
-  for (const Cas& k : cas) {
-    SCOPED_TRACE(k.nom);
-    SetUp();
-    Prepare(true, false);
-    SeulTaveloChange(k.prepare, [&] {
-      EXPECT_FALSE(Execute("5", Valeur("2")));
-      PageVerifie(k.fin, k.code);
-      if (k.misAJour) {
-        EXPECT_EQ(journal().demarres, Strings{k.misAJour + kOptions});
-      } else {
-        EXPECT_TRUE(journal().demarres.empty());
-      }
-    });
-    TearDown();
-  }
+  return cas;
 }
+
+TEST_P(SpybotDossiers, FoldersAndLinksWhereSpybotShouldBe) {
+  const CasDossier& k = GetParam();
+  Prepare(true, false);
+  SeulTaveloChange([&](const fs::path& ailleurs) { k.prepare(*this, ailleurs); }, [&] {
+    EXPECT_FALSE(Execute("5", Valeur("2")));
+    PageVerifie(k.fin, k.code);
+    if (k.misAJour) {
+      EXPECT_EQ(journal().demarres, Strings{k.misAJour + kOptions});
+    } else {
+      EXPECT_TRUE(journal().demarres.empty());
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, SpybotDossiers, ::testing::ValuesIn(SpybotDossiers::Cas()),
+                         cas::Nommes(SpybotDossiers::Cas()));
 
 }  // namespace
