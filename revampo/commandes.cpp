@@ -88,10 +88,12 @@ class Commande {
     const std::string& image = a_[2];
     if (!FichierExiste(image)) return;
     const std::string cible = WindowsChemin() + "\\" + FichierNom(image);
-    if (!FichierExiste(cible)) platform::copy_file(image, cible, true);
+    // A picture that could not be copied leaves the desktop as it was, never pointing at
+    // a missing file.
+    if (!FichierExiste(cible) && !platform::copy_file(image, cible, true)) return;
     forms::DoEvents();
     ParamEcritRevampo("Wallpaper", Valeur(cible), Valeur("Control Panel\\desktop"));
-    platform::set_desktop_wallpaper(cible);
+    (void)platform::set_desktop_wallpaper(cible);  // the registry value above holds for the next log-on
     forms::DoEvents();
   }
 

@@ -389,7 +389,12 @@ int run_delete(const std::vector<std::string>& args) {
       std::cout << "The operation was canceled by the user.\n";
       return 0;
     }
-    for (const auto& v : key.values()) key.delete_value(v.name);
+    bool denied = false;
+    for (const auto& v : key.values()) denied |= key.delete_value(v.name) == kErrorAccessDenied;
+    if (denied) {
+      std::cerr << kDenied << "\n";
+      return 1;
+    }
   } else {
     uint32_t t = 0, size = 0;
     if (key.query_info(*value, t, size) != 0) {
@@ -635,7 +640,9 @@ int run_import(const std::vector<std::string>& args) {
     rest = rest.substr(eq + 1);
     rest = trim_left(rest, " \t");
     if (rest == "-") {
-      key->delete_value(name);
+      // A value already absent is what the line asks for.
+      const long status = key->delete_value(name);
+      if (status != 0 && status != kErrorFileNotFound) failed = true;
       continue;
     }
     uint32_t type = kRegSz;

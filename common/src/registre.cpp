@@ -86,7 +86,8 @@ std::string IniLit(const Valeur& section, const Valeur& cle, const Valeur& fichi
 void IniEcrit(const Valeur& section, const Valeur& cle, const Valeur& valeur, const Valeur& fichier) {
   try {
     const std::string c = cle.texte(), v = valeur.texte();
-    platform::write_private_profile_string(section.texte(), c, v, fichier.texte());
+    // A refused write is not the caller's business: the next read finds the value as it was.
+    (void)platform::write_private_profile_string(section.texte(), c, v, fichier.texte());
   } catch (...) {
   }
 }

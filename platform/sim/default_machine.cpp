@@ -18,24 +18,29 @@ namespace {
 constexpr const char* kUser = "Utilisateur";
 constexpr const char* kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-// Creates a folder and whatever of its parents is missing, as CreateDirectory makes one
-// level at a time.
-void create_path(const std::string& path) {
-  for (size_t i = path.find('\\', 3); i != std::string::npos; i = path.find('\\', i + 1))
-    create_directory(path.substr(0, i));
-  create_directory(path);
+// What the layout could not make, one name each, for the machine's warnings.
+using Missed = std::vector<std::string>;
+
+void create_path(const std::string& path, Missed& missed) {
+  if (!create_directories(path)) missed.push_back(path);
 }
 
 void set_values(RegRoot root, const std::string& key, uint32_t type,
-                const std::vector<std::pair<std::string, std::string>>& values) {
+                const std::vector<std::pair<std::string, std::string>>& values, Missed& missed) {
   RegKey k;
-  if (reg_create_key(root, key, kKeyAllAccess0x3F, k) != 0) return;
-  for (const auto& [name, value] : values) k.set(name, type, reg_sz_bytes(value));
+  if (reg_create_key(root, key, kKeyAllAccess0x3F, k) != 0) {
+    missed.push_back(key);
+    return;
+  }
+  for (const auto& [name, value] : values) {
+    if (k.set(name, type, reg_sz_bytes(value)) != 0) missed.push_back(key + "\\" + name);
+  }
 }
 
 }  // namespace
 
-void create_default_layout() {
+std::vector<std::string> create_default_layout() {
+  Missed missed;
   const std::string drive = environment_variable("SystemDrive");
   const std::string profiles = drive + "\\Documents and Settings";
   const std::string user = profiles + "\\" + kUser;
@@ -59,25 +64,26 @@ void create_default_layout() {
       {"Common Desktop", all + "\\Bureau"},
       {"Common Documents", all + "\\Documents"},
   };
-  for (const auto& [name, path] : user_folders) create_path(path);
-  for (const auto& [name, path] : common_folders) create_path(path);
-  create_path(local + "\\Temp");
-  create_path(local + "\\Temporary Internet Files\\Content.IE5");
-  create_path(windows + "\\Temp");
-  create_path(drive + "\\Program Files");
+  for (const auto& [name, path] : user_folders) create_path(path, missed);
+  for (const auto& [name, path] : common_folders) create_path(path, missed);
+  create_path(local + "\\Temp", missed);
+  create_path(local + "\\Temporary Internet Files\\Content.IE5", missed);
+  create_path(windows + "\\Temp", missed);
+  create_path(drive + "\\Program Files", missed);
   // The Recycle Bin's folder as the shell makes it: hidden and system.
   const std::string recycler = drive + "\\RECYCLER";
-  create_path(recycler);
-  set_attributes(recycler, kAttrHidden | kAttrSystem);
+  create_path(recycler, missed);
+  if (!set_attributes(recycler, kAttrHidden | kAttrSystem)) missed.push_back(recycler);
 
-  set_values(RegRoot::CurrentUser, kShellFolders, kRegSz, user_folders);
-  set_values(RegRoot::LocalMachine, kShellFolders, kRegSz, common_folders);
+  set_values(RegRoot::CurrentUser, kShellFolders, kRegSz, user_folders, missed);
+  set_values(RegRoot::LocalMachine, kShellFolders, kRegSz, common_folders, missed);
   set_values(RegRoot::CurrentUser, "Environment", kRegExpandSz,
-             {{"TEMP", "%USERPROFILE%\\Local Settings\\Temp"}, {"TMP", "%USERPROFILE%\\Local Settings\\Temp"}});
+             {{"TEMP", "%USERPROFILE%\\Local Settings\\Temp"}, {"TMP", "%USERPROFILE%\\Local Settings\\Temp"}}, missed);
   set_values(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", kRegExpandSz,
-             {{"TEMP", "%SystemRoot%\\TEMP"}, {"TMP", "%SystemRoot%\\TEMP"}});
+             {{"TEMP", "%SystemRoot%\\TEMP"}, {"TMP", "%SystemRoot%\\TEMP"}}, missed);
   set_values(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", kRegExpandSz,
-             {{"ProfilesDirectory", "%SystemDrive%\\Documents and Settings"}});
+             {{"ProfilesDirectory", "%SystemDrive%\\Documents and Settings"}}, missed);
+  return missed;
 }
 
 }  // namespace platform::detail

@@ -139,7 +139,10 @@ void load(Machine& m) {
   create_folder_of(windows_folder());
   create_folder_of(system_folder());
   // Last: the layout goes through the loaded machine's own paths and registry.
-  if (created) detail::create_default_layout();
+  if (created) {
+    for (const std::string& missed : detail::create_default_layout())
+      m.warnings.push_back(detail::layout_warning(ini.string(), missed));
+  }
 }
 
 Machine& machine() {

@@ -218,6 +218,10 @@ std::string missing_drive_warning(std::string_view file, const IniKey& drive, st
          " ») ; il est créé vide";
 }
 
+std::string layout_warning(std::string_view file, std::string_view missed) {
+  return std::string(file) + " : le poste par défaut est incomplet, « " + std::string(missed) + " » n'a pas pu être créé";
+}
+
 int release_build(int platform_id, int major, int minor) {
   if (platform_id == 1) return minor >= 90 ? 3000 : minor >= 10 ? 2222 : 950;
   static const std::map<std::pair<int, int>, int> builds = {

@@ -38,6 +38,8 @@ std::vector<std::string> machine_ini_warnings(const std::vector<IniSection>& ini
                                               const std::vector<IniKey>& not_understood, std::string_view file);
 // The warning for a drive of machine.ini whose folder was missing (and is now made).
 std::string missing_drive_warning(std::string_view file, const IniKey& drive, std::string_view folder);
+// The warning for a folder or registry key of a new default machine that could not be made.
+std::string layout_warning(std::string_view file, std::string_view missed);
 
 // The build number a Windows release reports (platform 1: 9x, 2: NT), 0 when unknown.
 int release_build(int platform_id, int major, int minor);

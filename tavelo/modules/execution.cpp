@@ -56,7 +56,7 @@ void CompteurAvance::Annule() const {
   // A value that was not there goes again.
   platform::RegKey cle;
   if (platform::reg_open_key(platform::RegRoot::LocalMachine, sousCle_, platform::kKeyAllAccess0x3F, cle) == 0)
-    cle.delete_value(cle_);
+    (void)cle.delete_value(cle_);  // an undo that cannot be done leaves the value the user saw
 }
 
 void ModuleTermine(FMain& f) {
@@ -121,7 +121,7 @@ void FondNoelPose(FMain& f) {
   CheminCree(kImagesRep);
   (void)Telecharge(f, ServeurAdresse("download", "/images/fond/noel.bmp"), kFondNoel);  // an old picture will do
   forms::DoEvents();
-  platform::start_process(kFondNoelPose);
+  (void)platform::start_process(kFondNoelPose);  // a greeting, nothing waits on it
   f.QuitteAssistant();
 }
 

@@ -64,7 +64,7 @@ bool Sauvegarde(std::string_view boot, const std::string& octets) {
     // An older copy carries the boot file's read-only attribute; the new one replaces it.
     const uint32_t attributs = platform::get_attributes(copie);
     if (attributs != platform::kInvalidAttributes && (attributs & platform::kAttrReadOnly))
-      platform::set_attributes(copie, attributs & ~platform::kAttrReadOnly);
+      (void)platform::set_attributes(copie, attributs & ~platform::kAttrReadOnly);  // a refusal fails the copy below
     if (!platform::copy_file(boot, copie, false) || Contenu(copie) != octets) return false;
   }
   return true;
@@ -91,7 +91,7 @@ bool Modifie(std::string_view boot, std::string_view entree) {
 bool Remplace(std::string_view boot, const std::string& octets) {
   const std::optional<std::string> copie = platform::copy_file_beside(kBootTavelo, boot);
   if (!copie) return false;
-  platform::set_attributes(*copie, platform::kAttrNormal);
+  (void)platform::set_attributes(*copie, platform::kAttrNormal);  // its final ones are set once in place
   const uint32_t attributs = platform::get_attributes(boot);
   const bool present = attributs != platform::kInvalidAttributes;
   if (Contenu(*copie) == octets && (!present || platform::set_attributes(boot, platform::kAttrNormal)) &&
@@ -161,7 +161,7 @@ void SansEchecPrepare(FMain& f) {
   const uint32_t attributs = platform::get_attributes(boot);
   if (!Modifie(boot, EntreeConstruit(*defaut, libelle))) {
     // What was written stays, but the file keeps the protection it had.
-    platform::set_attributes(boot, attributs);
+    (void)platform::set_attributes(boot, attributs);  // the box tells the change failed either way
     forms::MsgBox(kInaccessible);
     return;
   }

@@ -29,7 +29,7 @@ class Machine : public MachineTest {
   void Demarre(const std::string& systeme = kSysteme, const std::string& lecteurs = "A=2,nomedia\r\nD=5\r\nE=3\r\nN=4\r\nR=6\r\n") {
     MachineTest::SetUp();
     use_machine_ini("[system]\r\n" + systeme + "[drives]\r\nC=3\r\n" + lecteurs);
-    platform::create_directory("C:\\tavelo");
+    ASSERT_TRUE(platform::create_directory("C:\\tavelo"));
     platform::set_program_identity(*platform::resolve_path("C:\\tavelo\\clean.exe"), 3, 1, 5);
   }
 
@@ -130,9 +130,9 @@ TEST_F(Machine, RegistreLitOfAStringWithoutItsFinalZero) {
 TEST_F(Machine, RegistreLitOfOtherTypesGivesTheMessage) {
   platform::RegKey cle;
   ASSERT_EQ(platform::reg_create_key(RegRoot::CurrentUser, "Software\\Test", platform::kKeyAllAccess0x3F, cle), 0);
-  cle.set("expand", platform::kRegExpandSz, platform::reg_sz_bytes("%TEMP%"));
-  cle.set("dword", platform::kRegDword, std::string("\x01\x00\x00\x00", 4));
-  cle.set("binaire", platform::kRegBinary, std::string("ab"));
+  ASSERT_EQ(cle.set("expand", platform::kRegExpandSz, platform::reg_sz_bytes("%TEMP%")), 0);
+  ASSERT_EQ(cle.set("dword", platform::kRegDword, std::string("\x01\x00\x00\x00", 4)), 0);
+  ASSERT_EQ(cle.set("binaire", platform::kRegBinary, std::string("ab")), 0);
   cle.close();
   for (const char* nom : {"expand", "dword", "binaire"}) {
     const Valeur lu = RegistreLit(RegRoot::CurrentUser, "Software\\Test", nom);

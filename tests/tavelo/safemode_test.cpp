@@ -303,8 +303,8 @@ TEST_P(SansEchecCopies, TheCopiesAreTakenAgainAfterARestoreOrWhenTheyAreGone) {
   if (k.copies) {
     for (const char* copie : {"tavelo/boot.tavelo", "Boot.tavelo"}) write(C(copie), ancien);
     // Copies of a protected file are protected too.
-    platform::set_attributes("c:\\tavelo\\boot.tavelo", kSHR);
-    platform::set_attributes("C:\\Boot.tavelo", kSHR);
+    ASSERT_TRUE(platform::set_attributes("c:\\tavelo\\boot.tavelo", kSHR));
+    ASSERT_TRUE(platform::set_attributes("C:\\Boot.tavelo", kSHR));
   }
   Active();
   EXPECT_TRUE(journal().messages.empty());

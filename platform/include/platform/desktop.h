@@ -4,6 +4,6 @@
 
 namespace platform {
 
-bool set_desktop_wallpaper(std::string_view windows_path);
+[[nodiscard]] bool set_desktop_wallpaper(std::string_view windows_path);
 
 }  // namespace platform

@@ -36,11 +36,11 @@ char host_root_drive();
 // GetFileAttributes: kInvalidAttributes on failure. Links report kAttrReparsePoint.
 uint32_t get_attributes(std::string_view path);
 // SetFileAttributes: read-only, hidden, system (and archive/normal) persist.
-bool set_attributes(std::string_view path, uint32_t attributes);
+[[nodiscard]] bool set_attributes(std::string_view path, uint32_t attributes);
 
 // Last-modification time as a FILETIME-like count of 100 ns since 1601 (UTC).
 std::optional<uint64_t> get_write_time(std::string_view path);
-bool set_write_time(std::string_view path, uint64_t filetime);
+[[nodiscard]] bool set_write_time(std::string_view path, uint64_t filetime);
 std::optional<uint64_t> get_file_size(std::string_view path);
 
 // FindFirstFile/FindNextFile: entries of the folder of `pattern` whose names match
@@ -62,7 +62,7 @@ class FindHandle {
   ~FindHandle();
   bool valid() const { return impl_ != nullptr; }
   // Next matching entry; false at the end (last_error kErrorNoMoreFiles).
-  bool next(FindData& out);
+  [[nodiscard]] bool next(FindData& out);
   struct Impl;
 
  private:
@@ -82,14 +82,14 @@ class FindHandle {
 // with_sizes=false leaves size and write_time 0 so a census lists without stat calls.
 // through_links=false is for walks that delete what they list: the folder is reached
 // as a change would be, never through a link (kErrorAccessDenied).
-FindHandle find_first(std::string_view pattern, bool with_sizes = true, bool through_links = true);
+[[nodiscard]] FindHandle find_first(std::string_view pattern, bool with_sizes = true, bool through_links = true);
 
 // CopyFile: keeps the source's modification time and attributes; fails when
 // fail_if_exists and the target exists, or the target is read-only.
-bool copy_file(std::string_view from, std::string_view to, bool fail_if_exists);
+[[nodiscard]] bool copy_file(std::string_view from, std::string_view to, bool fail_if_exists);
 // CopyFile into a new file beside `to`, created exclusively under a name no one can
 // guess; its Windows path. A copy that a crash leaves there is removed by a later run.
-std::optional<std::string> copy_file_beside(std::string_view from, std::string_view to);
+[[nodiscard]] std::optional<std::string> copy_file_beside(std::string_view from, std::string_view to);
 // A new file beside a target, created exclusively under a name no one can guess, that
 // replaces the target in one rename once it is whole (keep) or goes without a trace
 // (discard, or the end of the object). Nothing (last_error set) when the target's folder
@@ -97,14 +97,14 @@ std::optional<std::string> copy_file_beside(std::string_view from, std::string_v
 // stays runnable on the host.
 class StagedFile {
  public:
-  static std::optional<StagedFile> create(std::string_view target);
+  [[nodiscard]] static std::optional<StagedFile> create(std::string_view target);
   StagedFile(StagedFile&&) noexcept;
   StagedFile& operator=(StagedFile&&) = delete;
   StagedFile(const StagedFile&) = delete;
   ~StagedFile();
-  bool write(std::string_view bytes);
+  [[nodiscard]] bool write(std::string_view bytes);
   // Flushes it to the disk and renames it over the target; false (and gone) when refused.
-  bool keep();
+  [[nodiscard]] bool keep();
   void discard();
   struct Impl;
 
@@ -113,23 +113,23 @@ class StagedFile {
   std::unique_ptr<Impl> impl_;
 };
 // MoveFile: rename or move (also across drives); fails when the target exists.
-bool move_file(std::string_view from, std::string_view to);
+[[nodiscard]] bool move_file(std::string_view from, std::string_view to);
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING: one rename over an existing file, so there
 // is never a moment without one; refused over a read-only file or a folder, and over the
 // file of a program that is running (kErrorSharingViolation), as Windows refuses it.
-bool move_file_replacing(std::string_view from, std::string_view to);
+[[nodiscard]] bool move_file_replacing(std::string_view from, std::string_view to);
 // DeleteFile: refused on a read-only file (kErrorAccessDenied) or on a folder; a link is
 // removed as a link.
-bool delete_file(std::string_view path);
-bool create_directory(std::string_view path);
+[[nodiscard]] bool delete_file(std::string_view path);
+[[nodiscard]] bool create_directory(std::string_view path);
 // SHCreateDirectoryEx: every missing folder of `path` made in one walk down it, what is
 // there already left as it is; true when the path is a folder at the end. Fails, making
 // nothing, for a path past MAX_PATH (kErrorFilenameExcedRange); a file on the way fails
 // with kErrorPathNotFound, a file at the end with kErrorAlreadyExists, and a folder that
 // may not be made as create_directory fails.
-bool create_directories(std::string_view path);
+[[nodiscard]] bool create_directories(std::string_view path);
 // RemoveDirectory: only an empty folder; a link to a folder is removed as a link.
-bool remove_directory(std::string_view path);
+[[nodiscard]] bool remove_directory(std::string_view path);
 
 // GetLogicalDriveStrings: "C:\<NUL>D:\<NUL>...<NUL>" as a list of roots ("C:\").
 std::vector<std::string> logical_drives();
@@ -141,7 +141,7 @@ int drive_type(std::string_view root);
 // to_recycle_bin moves the file into the drive's recycle folder with what is needed to
 // restore it; otherwise it is removed for good (read-only files included, as the shell
 // does). Returns 0 on success, else a non-zero code. Never shows anything.
-int shell_delete(std::string_view path, bool to_recycle_bin);
+[[nodiscard]] int shell_delete(std::string_view path, bool to_recycle_bin);
 
 // The shell's recycle folder of a drive (host path) and what it holds, for tests and users.
 struct RecycledItem {

@@ -10,7 +10,7 @@ class Library {
  public:
   // A library by file name (searched where the host looks for libraries) or by path;
   // nothing when it cannot be loaded, and `why` (when given) says why.
-  static std::unique_ptr<Library> open(const std::string& name, std::string* why = nullptr);
+  [[nodiscard]] static std::unique_ptr<Library> open(const std::string& name, std::string* why = nullptr);
   ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;

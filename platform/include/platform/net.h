@@ -78,7 +78,7 @@ class NetSession {
   // An empty file opens and ends at once. A test build also follows no redirection (its
   // target is known only once it is followed) and uses no proxy. A transfer that waits on a
   // silent or too slow server is given up (see TransferLimits).
-  std::unique_ptr<Transfer> open(std::string_view url);
+  [[nodiscard]] std::unique_ptr<Transfer> open(std::string_view url);
   // Whether the last open was refused because the server stayed silent or too slow, or the
   // deadline passed, rather than by a refusal.
   bool timed_out() const;
@@ -139,7 +139,7 @@ class ContentCheck {
   // minisign public key, the build's by default), its trusted comment included, and that
   // comment names `file_name` (a field "file:NAME", as minisign writes it), so that a
   // genuine file cannot pass for another. The digests are final after the first call.
-  bool signed_by(std::string_view minisig, std::string_view file_name,
+  [[nodiscard]] bool signed_by(std::string_view minisig, std::string_view file_name,
                  std::string_view public_key = build_public_key());
   // The SHA-256 of the bytes as lower-case hex; empty when not asked for.
   std::string sha256();

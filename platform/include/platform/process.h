@@ -14,7 +14,7 @@ std::vector<std::string> split_command_line(std::string_view command);
 // exact text in QUELVO_CMDLINE; another existing file (an outside tool's placeholder) is
 // not run. Every start is reported to the observer and appended to journal.log.
 // False (last_error set) when the program file does not exist.
-bool start_process(std::string_view command);
+[[nodiscard]] bool start_process(std::string_view command);
 
 // ShellExecute "open" of a web page: recorded; with QUELVO_OPEN=xdg-open handed to it.
 bool open_page(std::string_view url);

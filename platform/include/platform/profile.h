@@ -14,7 +14,7 @@ size_t get_private_profile_string(std::string_view section, std::string_view key
                                   std::string& out, size_t size, std::string_view file);
 // Writes key=value, creating file and section; other lines stay as they were. As on
 // Windows, no value deletes the key and no key deletes the section. Atomic replace.
-bool write_private_profile_string(std::string_view section, std::optional<std::string_view> key,
+[[nodiscard]] bool write_private_profile_string(std::string_view section, std::optional<std::string_view> key,
                                   std::optional<std::string_view> value, std::string_view file);
 
 // The value of `key` in `section` of profile text held in memory (a version record fetched

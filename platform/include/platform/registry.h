@@ -56,12 +56,12 @@ class RegKey {
   void close();
 
   // RegQueryValueEx: type and size in bytes (REG_SZ counts its terminating zero).
-  long query_info(std::string_view value_name, uint32_t& type, uint32_t& size) const;
+  [[nodiscard]] long query_info(std::string_view value_name, uint32_t& type, uint32_t& size) const;
   // The raw data; fails with kErrorMoreData when `size` is smaller than needed.
-  long query(std::string_view value_name, uint32_t& type, std::string& data, uint32_t size) const;
+  [[nodiscard]] long query(std::string_view value_name, uint32_t& type, std::string& data, uint32_t size) const;
   // RegSetValueEx with raw bytes (REG_SZ: Windows-1252 plus terminating zero).
-  long set(std::string_view value_name, uint32_t type, std::string_view data);
-  long delete_value(std::string_view value_name);
+  [[nodiscard]] long set(std::string_view value_name, uint32_t type, std::string_view data);
+  [[nodiscard]] long delete_value(std::string_view value_name);
   std::vector<std::string> subkeys() const;     // names as created
   std::vector<RegValue> values() const;
   // This key and every key below it from a single reading of the store: each key
@@ -82,10 +82,10 @@ class RegKey {
 };
 
 // Return Windows status codes: 0 success, 2 missing, 5 access denied...
-long reg_open_key(RegRoot root, std::string_view subkey, uint32_t access, RegKey& out);
-long reg_create_key(RegRoot root, std::string_view subkey, uint32_t access, RegKey& out);
+[[nodiscard]] long reg_open_key(RegRoot root, std::string_view subkey, uint32_t access, RegKey& out);
+[[nodiscard]] long reg_create_key(RegRoot root, std::string_view subkey, uint32_t access, RegKey& out);
 // Deletes a key and everything below it (reg delete /f).
-long reg_delete_tree(RegRoot root, std::string_view subkey);
+[[nodiscard]] long reg_delete_tree(RegRoot root, std::string_view subkey);
 
 // Convenience for REG_SZ texts in UTF-8.
 std::string reg_sz_bytes(std::string_view utf8);
