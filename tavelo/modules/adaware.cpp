@@ -5,7 +5,7 @@
 #include "modules/espions.h"
 #include "modules/execution.h"
 #include "modules/versions.h"
-#include "shell/texte.h"
+#include "model/texte.h"
 
 namespace tavelo {
 
@@ -70,7 +70,7 @@ void AdAwareLance(FMain& f) {
   const Editions& e = surD ? kLecteurD : kLecteurC;
 
   if (VerificationVoulue(f, FichierExiste(e.actuelle)) &&
-      VersionCompare(f, "AAWSEPERSONAL", "c:\\tavelo\\import\\aawsepersonal.ini", "/aawsepersonal.ini")
+      VersionCompare(f, "AAWSEPERSONAL", Import("aawsepersonal.ini"), "/aawsepersonal.ini")
           .ServeurPlusRecent()) {
     OffreVersionMontre(f, TexteVersion(kNouvelleVersion, kProposeLaTelecharger), e.code,
                        "Nouvelle version détectée. Lisez le mode d'emploi pour installer avant de télécharger");

@@ -8,10 +8,10 @@
 #include <platform/process.h>
 
 #include "modules/versions.h"
-#include "modules/versionwindows.h"
-#include "shell/etat.h"
+#include "model/versionwindows.h"
+#include "model/etat.h"
 #include "transfer/httpftp.h"
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 namespace tavelo {
 
@@ -59,7 +59,6 @@ const char* const kAdAwareSEC = "C:\\Program Files\\Lavasoft\\Ad-Aware SE Person
 const char* const kAdAwareSED = "d:\\Program Files\\Lavasoft\\Ad-Aware SE Personal\\Ad-Aware.exe";
 const char* const kAdAware6C = "C:\\Program Files\\Lavasoft\\Ad-aware 6\\Ad-aware.exe";
 const char* const kAdAware6D = "d:\\Program Files\\Lavasoft\\Ad-aware 6\\Ad-aware.exe";
-const char* const kInstallateurSE = "C:\\tavelo\\import\\aawsepersonalse.exe";
 const char* const kSpybotC = "C:\\Program Files\\Spybot - Search & Destroy\\SpybotSD.exe";
 const char* const kSpybotD = "d:\\Program Files\\Spybot - Search & Destroy\\SpybotSD.exe";
 
@@ -69,6 +68,8 @@ const char* const kSansConnexion = "vous n'avez pas défini le type de connexion
 void Demarre(std::string_view commande) { (void)platform::start_process(commande); }
 
 }  // namespace
+
+void PageOuvre(std::string_view adresse) { platform::open_page(adresse); }
 
 void ModeEmploiOuvre(int code) { Ouvre(kModesEmploi, code); }
 
@@ -87,11 +88,12 @@ void AdAwareSEDemarre(FMain& f, bool lecteurD) {
   } else {
     // An installer already waiting is used as it is; it is fetched against its record (which
     // stays beside it), a failed download is said by the transfer and the start is tried all the same.
-    if (!FichierExiste(kInstallateurSE))
+    const std::string installateur = ImportMaj("aawsepersonalse.exe");
+    if (!FichierExiste(installateur))
       (void)ProgrammeTelecharge(
           f, {"download", "aawsepersonalse", std::string(kImportRep), "aawsepersonalse", "AAWSEPERSONAL"}, std::nullopt);
     forms::DoEvents();
-    Demarre(kInstallateurSE);
+    Demarre(installateur);
   }
   f.QuitteAssistant();
 }

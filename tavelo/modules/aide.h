@@ -2,9 +2,14 @@
 // The two buttons beside Exécuter: QuelvoInternet opens the page's instructions on the help
 // site, Internet carries the page's second action (a vendor's page, a tool, the hand-over
 // to the installed copy).
+#include <string_view>
+
 #include "shell/tavelo.h"
 
 namespace tavelo {
+
+// A web page through the shell's "open": nothing waits for it and its result is not used.
+void PageOuvre(std::string_view adresse);
 
 // QuelvoInternet of the codes that have an instructions page (the restore of code 20 and
 // the return of 501 to module 5 aside): opens it; any other code does nothing.

@@ -7,9 +7,11 @@
 
 #include <forms/forms.h>
 
+#include "modules/aide.h"
 #include "modules/execution.h"
-#include "shell/etat.h"
-#include "shell/texte.h"
+#include "model/antivirus.h"
+#include "model/etat.h"
+#include "model/texte.h"
 
 namespace tavelo {
 

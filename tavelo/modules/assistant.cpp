@@ -15,10 +15,10 @@
 #include "modules/execution.h"
 #include "modules/installation.h"
 #include "modules/versions.h"
-#include "shell/etat.h"
-#include "shell/raccourcis.h"
+#include "model/etat.h"
+#include "model/raccourcis.h"
 #include "transfer/httpftp.h"
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 namespace tavelo {
 

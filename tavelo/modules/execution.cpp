@@ -8,7 +8,8 @@
 #include <platform/process.h>
 #include <platform/registry.h>
 
-#include "shell/etat.h"
+#include "model/etat.h"
+#include "modules/aide.h"
 #include "transfer/httpftp.h"
 
 namespace tavelo {
@@ -24,8 +25,6 @@ const char* const kSansCleanManager =
     "Le programme Clean Manager de Microsoft n'est pas installé sur votre pc ! Vous pouvez corriger cela à l'aide "
     "du cd Microsoft Windows et du panneau de configuration avec l'option Ajout suppression de programme (dans la "
     "zone ajout suppression de composants Windows).";
-const char* const kFondNoel = "C:\\tavelo\\images\\noel.bmp";
-const char* const kFondNoelPose = "c:\\Tavelo\\revampo.exe /-desk /C:\\Tavelo\\images\\noel.bmp";
 
 }  // namespace
 

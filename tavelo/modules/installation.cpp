@@ -15,47 +15,48 @@
 #include <platform/winpath.h>
 
 #include "modules/versions.h"
-#include "shell/etat.h"
-#include "shell/raccourcis.h"
+#include "model/etat.h"
+#include "model/raccourcis.h"
 #include "transfer/httpftp.h"
 
 namespace tavelo {
 
 namespace {
 
-constexpr std::string_view kMarqueurPrepare = "C:\\tavelo\\import\\tavelo.set";
-
-// One download of the installation. `section` ties a version record to its program: a
-// record (".1st", ".ini") is kept under it, and a program (".exe") is checked against the
-// record kept under it, fetched earlier in the same installation. The suite's own programs
-// and their records are essential: the first of them that fails stops the installation.
+// One download of the installation, into `dossier` (in the installation's own spelling)
+// under `nom`. `section` ties a version record to its program: a record (".1st", ".ini") is
+// kept under it, and a program (".exe") is checked against the record kept under it, fetched
+// earlier in the same installation. The suite's own programs and their records are essential:
+// the first of them that fails stops the installation.
 struct Telechargement {
   const char* serveur;
-  const char* local;
+  std::string_view dossier;
+  const char* nom;
   const char* texte;
   const char* section = nullptr;
   bool essentiel = false;
+  std::string Local() const { return Dans(dossier, nom); }
 };
 
 // Downloads 1 to 8: skipped when the update folder was staged beforehand.
 constexpr Telechargement kOutils[] = {
-    {"/l096.tav", "C:\\tavelo\\l096.tav", "Téléchargement 1 sur 13 (49'4574 octets)"},
-    {"/l125.tav", "C:\\tavelo\\l125.tav", "Téléchargement 2 sur 13 (773'046 octets)"},
-    {"/spybots.1st", "C:\\tavelo\\import\\spybots.ini", "Téléchargement 3 sur 13 (23 octets)", "SPYBOTS"},
-    {"/aawsepersonal.1st", "C:\\tavelo\\import\\aawsepersonal.ini", "Téléchargement 4 sur 13 (30 octets)",
+    {"/l096.tav", kTaveloRepMaj, "l096.tav", "Téléchargement 1 sur 13 (49'4574 octets)"},
+    {"/l125.tav", kTaveloRepMaj, "l125.tav", "Téléchargement 2 sur 13 (773'046 octets)"},
+    {"/spybots.1st", kImportRepMaj, "spybots.ini", "Téléchargement 3 sur 13 (23 octets)", "SPYBOTS"},
+    {"/aawsepersonal.1st", kImportRepMaj, "aawsepersonal.ini", "Téléchargement 4 sur 13 (30 octets)",
      "AAWSEPERSONAL"},
-    {"/clean.1st", "C:\\tavelo\\import\\clean.ini", "Téléchargement 5 sur 13 (23 octets)", "CLEAN", true},
-    {"/cwshredder.1st", "C:\\tavelo\\import\\cwshredder.ini", "Téléchargement 6 sur 13 (23 octets)", "CWSHREDDER"},
-    {"/cwshredder.exe", "C:\\tavelo\\import\\cwshredder.exe", "Téléchargement 7 sur 13 (532480 octets)", "CWSHREDDER"},
-    {"/clean.exe", "C:\\tavelo\\import\\clean.exe", "Téléchargement 8 sur 13 (147'546 octets)", "CLEAN", true},
+    {"/clean.1st", kImportRepMaj, "clean.ini", "Téléchargement 5 sur 13 (23 octets)", "CLEAN", true},
+    {"/cwshredder.1st", kImportRepMaj, "cwshredder.ini", "Téléchargement 6 sur 13 (23 octets)", "CWSHREDDER"},
+    {"/cwshredder.exe", kImportRepMaj, "cwshredder.exe", "Téléchargement 7 sur 13 (532480 octets)", "CWSHREDDER"},
+    {"/clean.exe", kImportRepMaj, "clean.exe", "Téléchargement 8 sur 13 (147'546 octets)", "CLEAN", true},
 };
 constexpr Telechargement kInstallateur[] = {
-    {"/revampo.ini", "C:\\tavelo\\import\\revampo.ini", "Téléchargement 9 sur 13 (24 octets)", "REVAMPO", true},
-    {"/revampo.exe", "C:\\tavelo\\import\\revampo.exe", "Téléchargement 10 sur 13 (49'152 octets)", "REVAMPO", true},
+    {"/revampo.ini", kImportRepMaj, "revampo.ini", "Téléchargement 9 sur 13 (24 octets)", "REVAMPO", true},
+    {"/revampo.exe", kImportRepMaj, "revampo.exe", "Téléchargement 10 sur 13 (49'152 octets)", "REVAMPO", true},
 };
-constexpr Telechargement kFicheTavelo = {"/tavelo.ini", "C:\\tavelo\\import\\tavelo.ini",
+constexpr Telechargement kFicheTavelo = {"/tavelo.ini", kImportRepMaj, "tavelo.ini",
                                          "Téléchargement 11 sur 13 (802 octets)", "TAVELO", true};
-constexpr Telechargement kTavelo = {"/tavelo.exe", "C:\\tavelo\\import\\tavelo.exe",
+constexpr Telechargement kTavelo = {"/tavelo.exe", kImportRepMaj, "tavelo.exe",
                                     "Téléchargement 13 sur 13 (323'626 octets)", "TAVELO", true};
 
 // The shortcut files: the name in the update folder, the server's name, the text.
@@ -91,26 +92,27 @@ bool Recupere(FMain& f, const Telechargement& t, Fiches& fiches, Echec& echec) {
   Echec ici;
   const std::string adresse = ServeurAdresse("download", t.serveur);
   const std::string_view nom = std::string_view(t.serveur).substr(1);
-  if (t.section && EstFiche(t.local)) {
+  const std::string local = t.Local();
+  if (t.section && EstFiche(local)) {
     if (std::optional<Fiche> fiche = FicheTelecharge(f, adresse, {t.texte}, &ici)) {
-      const bool admise = FicheAdmise(*fiche, t.section, t.local);
+      const bool admise = FicheAdmise(*fiche, t.section, local);
       if (admise)
-        (void)FicheEcrit(*fiche, t.local);  // a record that cannot be written: the next check fetches it
+        (void)FicheEcrit(*fiche, local);  // a record that cannot be written: the next check fetches it
       else
         f["message"].set_caption(std::string(kTexteVersionAncienne));
       fiches.insert_or_assign(t.section, admise ? std::move(fiche) : std::nullopt);
     }
-  } else if (t.section && EstProgramme(t.local)) {
+  } else if (t.section && EstProgramme(local)) {
     const auto fiche = fiches.find(t.section);
     if (fiche == fiches.end())
       ici.Note(Issue::NonAuthentique, nom);  // no record: not even asked for
     else if (fiche->second) {  // a program behind the one in place stays as it is
       const std::string empreinte = fiche->second->Empreinte(t.section);  // the view below borrows it
       const Exigences exigences{empreinte, false};
-      if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, exigences); issue != Issue::Remplace)
+      if (const Issue issue = TelechargeIssue(f, adresse, local, t.texte, {}, exigences); issue != Issue::Remplace)
         ici.Note(issue, nom);
     }
-  } else if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, {{}, false});
+  } else if (const Issue issue = TelechargeIssue(f, adresse, local, t.texte, {}, {{}, false});
              issue != Issue::Remplace) {
     ici.Note(issue, nom);
   }
@@ -329,11 +331,12 @@ void SuiteInstalle(FMain& f) {
 
   // Shortcut files staged as .tav become .url; a missing one is always fetched.
   for (const Raccourci& r : kRaccourcis) {
-    const std::string url = Import(std::string(r.nom) + ".url");
+    const std::string fichier = std::string(r.nom) + ".url";
+    const std::string url = Import(fichier);
     const std::string tav = Import(std::string(r.nom) + ".tav");
     if (FichierExiste(tav)) Copie(tav, url);
     if (FichierExiste(url)) continue;
-    const Telechargement raccourci{r.serveur, url.c_str(), r.texte, nullptr, true};
+    const Telechargement raccourci{r.serveur, kImportRep, fichier.c_str(), r.texte, nullptr, true};
     if (!Recupere(f, raccourci, fiches, echec)) return Interrompue(f, echec);
   }
   Sablier();

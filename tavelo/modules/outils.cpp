@@ -12,9 +12,9 @@
 
 #include "modules/execution.h"
 #include "modules/versions.h"
-#include "modules/versionwindows.h"
-#include "shell/etat.h"
-#include "shell/texte.h"
+#include "model/versionwindows.h"
+#include "model/etat.h"
+#include "model/texte.h"
 
 namespace tavelo {
 
@@ -22,10 +22,11 @@ namespace {
 
 const char* const kAstuceConnexion = "Attention, pour mettre à jour ce programme vous devez vous connecter à Internet...";
 const char* const kInstallation = "Installation du programme";
-const char* const kCleanNouveau = "c:\\tavelo\\import\\clean.exe";
-const char* const kCWShredder = "c:\\tavelo\\import\\cwshredder.exe";
-const char* const kAdAware = "c:\\tavelo\\import\\aawsepersonal.exe";
-const char* const kSpybot = "c:\\tavelo\\import\\spybots.exe";
+// The programs fetched into the update folder.
+std::string CleanNouveau() { return Import("clean.exe"); }
+std::string CWShredder() { return Import("cwshredder.exe"); }
+std::string AdAware() { return Import("aawsepersonal.exe"); }
+std::string Spybot() { return Import("spybots.exe"); }
 
 const Fragment kOffreClean[] = {
     {0, "Etant donné le fait que ce programme n'est pas installé sur votre pc, nous ne pouvons pas l'utiliser..."},
@@ -40,7 +41,7 @@ CompteurAvance CompteurClean() { return CompteurAvance(kCleQuelvo, "Clean"); }
 // The new cleaner handed to the update installer, which replaces the installed one and
 // starts it; false (nothing counted) when the installer did not start.
 bool CleanRemet(const CompteurAvance& compteur) {
-  if (OutilDemarre(RevampoCommande(kCleanNouveau, kCleanExe), kRevampoExe)) return true;
+  if (OutilDemarre(RevampoCommande(CleanNouveau(), kCleanExe), kRevampoExe)) return true;
   compteur.Annule();
   return false;
 }
@@ -68,7 +69,7 @@ void InstallateurPrepare(FMain& f, std::string_view nom, std::string_view pendan
 
 // A download branch's end: its counter, the installer, and the assistant ends. An installer
 // that does not start is said and not counted; the assistant stays open.
-void InstallateurLance(FMain& f, std::string_view compteur, const char* installateur) {
+void InstallateurLance(FMain& f, std::string_view compteur, const std::string& installateur) {
   const CompteurAvance avance(compteur);
   if (!OutilDemarre(installateur, installateur)) {
     avance.Annule();
@@ -120,7 +121,7 @@ void CleanInstalle(FMain& f) {
   if (!FichierExiste(kRevampoExe)) (void)RevampoInstalle(f);  // its start below says if none is there
   f["message"].set_caption(kInstallation);
   const CompteurAvance compteur("Cexec");
-  if (!OutilDemarre(RevampoCommande(kCleanNouveau, kCleanExe), kRevampoExe)) {
+  if (!OutilDemarre(RevampoCommande(CleanNouveau(), kCleanExe), kRevampoExe)) {
     compteur.Annule();
     return;
   }
@@ -129,7 +130,7 @@ void CleanInstalle(FMain& f) {
 
 void CWShredderLance(FMain& f) {
   if (NouveauTelecharge(f, "CWSHREDDER", "cwshredder")) f["message"].set_caption(kInstallation);
-  if (!OutilDemarre(kCWShredder, kCWShredder)) return;
+  if (!OutilDemarre(CWShredder(), CWShredder())) return;
   ModuleTermine(f);
 }
 
@@ -144,14 +145,14 @@ void AdAwareTelecharge(FMain& f) {
   InstallateurPrepare(f, "aawsepersonal", "Téléchargement en cours: ~ 17 Mb", "Téléchargement terminé");
   forms::DoEvents();
   forms::DoEvents();
-  InstallateurLance(f, "Aexec", kAdAware);
+  InstallateurLance(f, "Aexec", AdAware());
 }
 
 void AdAwareSETelecharge(FMain& f) {
   // The SE installer lands under the current installer's name, its record likewise.
   (void)OutilTelecharge(f, "aawsepersonalse", "aawsepersonal");  // else the installer there was starts
   forms::DoEvents();
-  InstallateurLance(f, "Aexec", kAdAware);
+  InstallateurLance(f, "Aexec", AdAware());
 }
 
 void SpybotTelecharge(FMain& f) {
@@ -164,7 +165,7 @@ void SpybotTelecharge(FMain& f) {
   InstallateurPrepare(f, "spybots");
   forms::DoEvents();
   forms::DoEvents();
-  InstallateurLance(f, "Sexec", kSpybot);
+  InstallateurLance(f, "Sexec", Spybot());
 }
 
 }  // namespace tavelo

@@ -16,8 +16,8 @@
 #include <platform/process.h>
 #include <platform/text.h>
 
-#include "modules/versionwindows.h"
-#include "shell/etat.h"
+#include "model/versionwindows.h"
+#include "model/etat.h"
 
 namespace tavelo {
 

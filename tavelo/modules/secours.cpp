@@ -10,7 +10,7 @@
 
 #include "modules/execution.h"
 #include "modules/versions.h"
-#include "shell/etat.h"
+#include "model/etat.h"
 #include "transfer/httpftp.h"
 
 namespace tavelo {

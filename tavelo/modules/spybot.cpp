@@ -7,7 +7,7 @@
 #include "modules/espions.h"
 #include "modules/execution.h"
 #include "modules/versions.h"
-#include "shell/texte.h"
+#include "model/texte.h"
 
 namespace tavelo {
 
@@ -61,7 +61,7 @@ void SpybotMetAJour(FMain& f) {
     return;
   }
 
-  const VersionsComparees versions = VersionCompare(f, "SPYBOTS", "c:\\tavelo\\import\\spybots.ini", "/spybots.ini");
+  const VersionsComparees versions = VersionCompare(f, "SPYBOTS", Import("spybots.ini"), "/spybots.ini");
   forms::DoEvents();
   if (versions.ServeurPlusRecent()) {
     forms::Beep();

@@ -11,9 +11,9 @@
 #include <platform/text.h>
 #include <platform/winpath.h>
 
-#include "shell/etat.h"
+#include "model/etat.h"
 #include "transfer/httpftp.h"
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 namespace tavelo {
 

@@ -12,12 +12,10 @@
 
 #include "transfer/httpftp.h"
 
+#include "model/etat.h"
 #include "shell/tavelo.h"
 
 namespace tavelo {
-
-// Where each check leaves the server record it fetched.
-inline constexpr std::string_view kFicheTemp = "c:\\tavelo\\import\\temp.ini";
 
 // A record's version: a whole number within -32768..32767, blanks around allowed. Nothing
 // for an absent value, a text that is not a whole number, or a number out of that range.

@@ -10,21 +10,17 @@
 #include <platform/text.h>
 #include <platform/winpath.h>
 
-#include "modules/versionwindows.h"
+#include "model/versionwindows.h"
 #include "modules/versions.h"
-#include "shell/etat.h"
-#include "shell/semaine.h"
+#include "model/etat.h"
+#include "model/semaine.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 namespace tavelo {
 
 namespace {
-
-constexpr std::string_view kMarqueurPrepare = "C:\\tavelo\\import\\tavelo.set";
-constexpr std::string_view kRaccourciDeblocage = "C:\\tavelo\\import\\Débloquez TAVELO.url";
-constexpr std::string_view kFicheRevampo = "C:\\tavelo\\import\\revampo.ini";
 
 constexpr std::string_view kTitreFirewall = "Mise à jour de Tavelo, besoin d'aide";
 
@@ -58,7 +54,7 @@ int16_t Entier(const std::string& texte) { return Valeur(texte).entier(); }
 
 void EntierEcrit(std::string_view cle, int valeur) { EtatEcrit(cle, Valeur(static_cast<int32_t>(valeur)).entier()); }
 
-bool DepuisTavelo() { return platform::ansi_lower(forms::App().Path) == "c:\\tavelo"; }
+bool DepuisTavelo() { return platform::ansi_lower(forms::App().Path) == kTaveloRep; }
 
 // All users' desktop; on a system without that value, the Windows folder's "desktop" or
 // "bureau" folder as the system names it.
@@ -77,7 +73,7 @@ std::string BureauRep() {
 std::string RaccourciBureau() { return platform::WinPath(BureauRep()).join("Débloquez TAVELO.url").text(); }
 
 // A shortcut on the desktop is a courtesy: neither its copy nor its removal may stop the start.
-void RaccourciPose() { (void)platform::copy_file(kRaccourciDeblocage, RaccourciBureau(), false); }
+void RaccourciPose() { (void)platform::copy_file(ImportMaj("Débloquez TAVELO.url"), RaccourciBureau(), false); }
 void RaccourciRetire() { (void)platform::delete_file(RaccourciBureau()); }
 
 // The first Internet request of a version: makes a firewall ask the user.
@@ -85,7 +81,7 @@ void FicheRevampoTelecharge(FMain& f) {
   forms::MsgBox(TexteFirewall(), forms::vbInformation | forms::vbOKOnly, kTitreFirewall);
   if (!DossierExiste(kImportRep)) CheminCree(kImportRep);
   // The request itself is the point; an older record than the local one is refused there.
-  (void)FicheInstalle(f, ServeurAdresse("download", "/revampo.ini"), "REVAMPO", kFicheRevampo);
+  (void)FicheInstalle(f, ServeurAdresse("download", "/revampo.ini"), "REVAMPO", ImportMaj("revampo.ini"));
 }
 
 // Step 1.
@@ -190,7 +186,7 @@ void InstalleurEfface(const std::string& valeur) {
   const platform::WinPath donne(valeur);
   const bool programme = platform::ansi_upper(platform::ansi_right(valeur, 10)) == "TAVELO.EXE";
   const platform::WinPath dossier = programme ? donne.parent() : donne;
-  if (platform::ansi_upper(dossier.without_separator().text()) == "C:\\TAVELO") return;
+  if (platform::ansi_upper(dossier.without_separator().text()) == platform::ansi_upper(kTaveloRep)) return;
   if (!programme && !DossierExiste(dossier.text())) return;
   const std::string installeur = programme ? donne.text() : dossier.join("tavelo.exe").text();
   if (FichierTrouve(installeur)) (void)platform::delete_file(installeur);  // a left-over copy is harmless
@@ -256,7 +252,7 @@ void PagePrepare(FMain& f) {
 // version line. A picture that is missing or unreadable leaves the grey background.
 void FondEtVersion(FMain& f) {
   const bool ecran96 = platform::screen_dpi() == 96;
-  const std::string fond = ecran96 ? "C:\\tavelo\\l096.tav" : "C:\\tavelo\\l125.tav";
+  const std::string fond = Dans(kTaveloRepMaj, ecran96 ? "l096.tav" : "l125.tav");
   if (!FichierExiste(fond)) Telecharge(f, ServeurAdresse("download", ecran96 ? "/l096.tav" : "/l125.tav"), fond);
   const auto hote = platform::resolve_path(fond);
   f.set_picture(hote && FichierExiste(fond) ? hote->string() : std::string());

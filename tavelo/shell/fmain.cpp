@@ -20,7 +20,7 @@
 #include "modules/sansechec.h"
 #include "modules/secours.h"
 #include "modules/versions.h"
-#include "shell/etat.h"
+#include "model/etat.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
 
@@ -121,20 +121,6 @@ const char* const kTexteAbout =
     "fonctionne pas, pensez au fait qu'il existe sûrement une mise à jour sur notre site ";
 
 }  // namespace
-
-int CodeNumero(const std::string& code) {
-  if (code == "intro") return kCodeIntro;
-  if (code == "vista") return kCodeVista;
-  if (code == "noel") return kCodeNoel;
-  // Exact texts only: "01" or " 1" name no page.
-  if (code.empty() || code.size() > 4 || (code.size() > 1 && code[0] == '0')) return kCodeAucun;
-  int n = 0;
-  for (char c : code) {
-    if (c < '0' || c > '9') return kCodeAucun;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
 
 FMain::FMain() : forms::Form("Main") {
   set_caption("Tavelo - Utilitaire d'aide à l'entretien du pc");
@@ -439,8 +425,6 @@ void FMain::Suivant_Click() {
   (*this)["infobtn"].set_visible(true);
 }
 
-void PageOuvre(std::string_view adresse) { platform::open_page(adresse); }
-
 void FMain::info_Click() { PageOuvre(ServeurAdresse("maker", "/v3/produits/quelvo_tavelo.htm")); }
 
 void FMain::LireRep_Click() { PageOuvre(ServeurAdresse("help", "/v4/support/software/reparer.htm")); }
@@ -457,9 +441,9 @@ void FMain::message_Click() {
   // A record older than the local one is refused there; the page comes back all the same.
   if (CodeModule == "102" || CodeModule == "103")
     (void)FicheInstalle(*this, ServeurAdresse("download", "/aawsepersonal.1st"), "AAWSEPERSONAL",
-                        "C:\\tavelo\\import\\aawsepersonal.ini");
+                        ImportMaj("aawsepersonal.ini"));
   else if (CodeModule == "105")
-    (void)FicheInstalle(*this, ServeurAdresse("download", "/spybot.1st"), "SPYBOTS", "C:\\tavelo\\import\\spybot.ini");
+    (void)FicheInstalle(*this, ServeurAdresse("download", "/spybot.1st"), "SPYBOTS", ImportMaj("spybot.ini"));
   else
     return;
   menu_Click();

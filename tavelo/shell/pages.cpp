@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "modules/espions.h"
-#include "shell/etat.h"
+#include "model/antivirus.h"
+#include "model/etat.h"
 #include "shell/tavelo.h"
-#include "shell/texte.h"
+#include "model/texte.h"
 
 namespace tavelo {
 

@@ -8,8 +8,8 @@
 #include <platform/winpath.h>
 
 #include "ketrolib.h"
-#include "shell/etat.h"
-#include "shell/raccourcis.h"
+#include "model/etat.h"
+#include "model/raccourcis.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
 

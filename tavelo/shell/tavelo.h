@@ -7,6 +7,7 @@
 #include <forms/forms.h>
 
 #include "ketrolib.h"
+#include "model/codes.h"
 
 namespace tavelo {
 
@@ -19,29 +20,6 @@ inline constexpr int kPanneauGare = 6360;
 
 inline constexpr int kLargeurFenetre = 9120;
 inline constexpr int kHauteurFenetre = 5100;
-
-// The anti-virus update tools, in the order they are tried; the last five are on drive D.
-inline constexpr int kOutilsAntivirusC = 5;
-inline constexpr const char* kOutilsAntivirus[] = {
-    "c:\\Program Files\\Symantec AntiVirus\\VPDN_LU.exe",
-    "c:\\Program Files\\Symantec_Client_Security\\Symantec AntiVirus\\VPDN_LU.exe",
-    "C:\\Program Files\\SAV\\Symantec AntiVirus\\VPDN_LU.exe",
-    "c:\\Program Files\\Symantec Client Security\\Symantec AntiVirus\\VPDN_LU.exe",
-    "C:\\Program Files\\Symantec\\LiveUpdate\\LUALL.EXE",
-    "d:\\Program Files\\Symantec AntiVirus\\VPDN_LU.exe",
-    "d:\\Program Files\\Symantec_Client_Security\\Symantec AntiVirus\\VPDN_LU.exe",
-    "d:\\Program Files\\SAV\\Symantec AntiVirus\\VPDN_LU.exe",
-    "d:\\Program Files\\Symantec Client Security\\Symantec AntiVirus\\VPDN_LU.exe",
-    "d:\\Program Files\\Symantec\\LiveUpdate\\LUALL.EXE",
-};
-
-// A module code as a number, for the dispatch of the buttons that act on it: "1" to "9999"
-// give their number, the named codes the constants below, any other text kCodeAucun.
-inline constexpr int kCodeAucun = -1;
-inline constexpr int kCodeIntro = -2;
-inline constexpr int kCodeVista = -3;
-inline constexpr int kCodeNoel = -4;
-int CodeNumero(const std::string& code);
 
 class FMain : public forms::Form {
  public:
@@ -112,9 +90,6 @@ class FMain : public forms::Form {
   void Quitter_Click();
   void Autoquit_Timer();
 };
-
-// A web page through the shell's "open": nothing waits for it and its result is not used.
-void PageOuvre(std::string_view adresse);
 
 // True when the command text marks the automatic start: "/AUTO" at its very start, in any case.
 bool DemarrageAuto(std::string_view commande);

@@ -23,7 +23,7 @@
 #include <platform/text.h>
 #include <platform/winpath.h>
 
-#include "shell/etat.h"
+#include "transfer/serveurs.h"
 
 namespace tavelo {
 

@@ -33,7 +33,7 @@
 #include "transcript.h"
 #include "modules/versions.h"
 #include "transfer/httpftp.h"
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <forms/forms.h>
 
 #include "modules/versions.h"
-#include "shell/etat.h"
+#include "model/etat.h"
 #include "transfer/httpftp.h"
 
 int main(int argc, char** argv) {
