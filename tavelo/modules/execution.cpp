@@ -58,12 +58,12 @@ void CompteurAvance::Annule() const {
     cle.delete_value(cle_);
 }
 
-void ModuleTermine(FMain& f) {
+void ModuleTermine(Fenetre& f) {
   EtatEcrit("LastExec", "OK");
   f.QuitteAssistant();
 }
 
-void WindowsMetAJour(FMain& f) {
+void WindowsMetAJour(Fenetre& f) {
   const CompteurAvance compteur("Wexec");
   // Older systems have wupdmgr, newer ones wuapp; a system with both gets both.
   for (const char* programme : {"wupdmgr.exe", "wuapp.exe"}) {
@@ -76,7 +76,7 @@ void WindowsMetAJour(FMain& f) {
   ModuleTermine(f);
 }
 
-void OfficeMetAJour(FMain& f) {
+void OfficeMetAJour(Fenetre& f) {
   const CompteurAvance compteur("Oexec");
   const std::string wuapp = SystemeRep() + "wuapp.exe";
   if (FichierExiste(wuapp)) {
@@ -90,15 +90,15 @@ void OfficeMetAJour(FMain& f) {
   ModuleTermine(f);
 }
 
-void AProposMontre(FMain& f) {
+void AProposMontre(Fenetre& f) {
   EtatEcrit("about", "lu");
-  f["Label10"].set_caption(kTexteAPropos);
-  f["menu"].set_visible(true);
-  f["Faire"].set_visible(false);
-  f["Quitter"].set_visible(true);
+  f.Label10->set_caption(kTexteAPropos);
+  f.menu->set_visible(true);
+  f.Faire->set_visible(false);
+  f.Quitter->set_visible(true);
 }
 
-void DisqueNettoie(FMain& f) {
+void DisqueNettoie(Fenetre& f) {
   // The next start deletes wininit.ini, unless something else already waits for deletion.
   const std::string wininit = WindowsRep() + "wininit.ini";
   if (FichierExiste(wininit) && EtatLit("delete") == "unknown") EtatEcrit("delete", wininit);
@@ -116,9 +116,9 @@ void DisqueNettoie(FMain& f) {
   ModuleTermine(f);
 }
 
-void FondNoelPose(FMain& f) {
+void FondNoelPose(Fenetre& f) {
   CheminCree(kImagesRep);
-  (void)Telecharge(f, ServeurAdresse("download", "/images/fond/noel.bmp"), kFondNoel);  // an old picture will do
+  (void)Telecharge(*f.message, ServeurAdresse("download", "/images/fond/noel.bmp"), kFondNoel);  // an old picture will do
   forms::DoEvents();
   platform::start_process(kFondNoelPose);
   f.QuitteAssistant();

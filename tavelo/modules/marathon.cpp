@@ -35,7 +35,7 @@ void AntiSpywareLance(const char* outil, const std::string& arguments = {}) {
 
 }  // namespace
 
-void MarathonLance(FMain& f) {
+void MarathonLance(Fenetre& f) {
   const bool lecteurD = LecteurPresent("D");
   if (lecteurD) AntiSpywareLance(kSpybotD, kSpybotMiseAJour);
   AntiSpywareLance(kSpybotC, kSpybotMiseAJour);
@@ -43,10 +43,10 @@ void MarathonLance(FMain& f) {
 
   // Here a missing record counts as version 0, so that any server version fetches CWShredder.
   const VersionsComparees versions =
-      VersionCompare(f, "CWSHREDDER", Import("cwshredder.ini"), "/cwshredder.ini", 0);
+      VersionCompare(*f.message, "CWSHREDDER", Import("cwshredder.ini"), "/cwshredder.ini", 0);
   if (versions.ServeurPlusRecent()) {
-    if (OutilTelecharge(f, "cwshredder", "cwshredder", *versions.fiche))
-      f["message"].set_caption("Installation du programme");
+    if (OutilTelecharge(*f.message, "cwshredder", "cwshredder", *versions.fiche))
+      f.message->set_caption("Installation du programme");
   } else {
     forms::Sleep(10000);
   }
