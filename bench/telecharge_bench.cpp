@@ -49,7 +49,7 @@ int one_download(const std::string& url, const std::string& local) {
   double took = 0;
   const auto t0 = std::chrono::steady_clock::now();
   forms::Run(0, nullptr, [&] {
-    tavelo::Telecharge(window, url, local);
+    tavelo::Telecharge(window["message"], url, local);
     took = seconds_since(t0);
   });
   rusage usage{};

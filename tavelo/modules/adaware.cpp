@@ -5,7 +5,7 @@
 #include "modules/espions.h"
 #include "modules/execution.h"
 #include "modules/versions.h"
-#include "shell/texte.h"
+#include "model/texte.h"
 
 namespace tavelo {
 
@@ -63,14 +63,14 @@ const Fragment kTexteAbsent[] = {
 
 }  // namespace
 
-void AdAwareLance(FMain& f) {
+void AdAwareLance(Fenetre& f) {
   // Drive D: wins as soon as it holds any edition.
   const bool surD = LecteurPresent("D") && (FichierExiste(kLecteurD.ancienne) || FichierExiste(kLecteurD.actuelle) ||
                                             FichierExiste(kLecteurD.tresAncienne));
   const Editions& e = surD ? kLecteurD : kLecteurC;
 
   if (VerificationVoulue(f, FichierExiste(e.actuelle)) &&
-      VersionCompare(f, "AAWSEPERSONAL", "c:\\tavelo\\import\\aawsepersonal.ini", "/aawsepersonal.ini")
+      VersionCompare(*f.message, "AAWSEPERSONAL", Import("aawsepersonal.ini"), "/aawsepersonal.ini")
           .ServeurPlusRecent()) {
     OffreVersionMontre(f, TexteVersion(kNouvelleVersion, kProposeLaTelecharger), e.code,
                        "Nouvelle version détectée. Lisez le mode d'emploi pour installer avant de télécharger");

@@ -8,10 +8,11 @@
 #include <platform/process.h>
 
 #include "modules/versions.h"
-#include "modules/versionwindows.h"
-#include "shell/etat.h"
+#include "model/versionwindows.h"
+#include "model/codes.h"
+#include "model/etat.h"
 #include "transfer/httpftp.h"
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 namespace tavelo {
 
@@ -59,7 +60,6 @@ const char* const kAdAwareSEC = "C:\\Program Files\\Lavasoft\\Ad-Aware SE Person
 const char* const kAdAwareSED = "d:\\Program Files\\Lavasoft\\Ad-Aware SE Personal\\Ad-Aware.exe";
 const char* const kAdAware6C = "C:\\Program Files\\Lavasoft\\Ad-aware 6\\Ad-aware.exe";
 const char* const kAdAware6D = "d:\\Program Files\\Lavasoft\\Ad-aware 6\\Ad-aware.exe";
-const char* const kInstallateurSE = "C:\\tavelo\\import\\aawsepersonalse.exe";
 const char* const kSpybotC = "C:\\Program Files\\Spybot - Search & Destroy\\SpybotSD.exe";
 const char* const kSpybotD = "d:\\Program Files\\Spybot - Search & Destroy\\SpybotSD.exe";
 
@@ -70,9 +70,11 @@ void Demarre(std::string_view commande) { (void)platform::start_process(commande
 
 }  // namespace
 
+void PageOuvre(std::string_view adresse) { platform::open_page(adresse); }
+
 void ModeEmploiOuvre(int code) { Ouvre(kModesEmploi, code); }
 
-void SpybotModeEmploiOuvre(FMain& f) {
+void SpybotModeEmploiOuvre(Fenetre& f) {
   ModeEmploiOuvre(501);
   // The page stays as it is; only the next Exécuter goes back to the definitions update.
   f.CodeModule = "5";
@@ -80,29 +82,29 @@ void SpybotModeEmploiOuvre(FMain& f) {
 
 void SiteOuvre(int code) { Ouvre(kSites, code); }
 
-void AdAwareSEDemarre(FMain& f, bool lecteurD) {
+void AdAwareSEDemarre(Fenetre& f, bool lecteurD) {
   const char* programme = lecteurD ? kAdAwareSED : kAdAwareSEC;
   if (FichierExiste(programme)) {
     Demarre(programme);
   } else {
     // An installer already waiting is used as it is; it is fetched against its record (which
     // stays beside it), a failed download is said by the transfer and the start is tried all the same.
-    if (!FichierExiste(kInstallateurSE))
-      (void)ProgrammeTelecharge(
-          f, {"download", "aawsepersonalse", std::string(kImportRep), "aawsepersonalse", "AAWSEPERSONAL"}, std::nullopt);
+    const std::string installateur = ImportMaj("aawsepersonalse.exe");
+    if (!FichierExiste(installateur))
+      (void)ProgrammeTelecharge(*f.message, {"download", "aawsepersonalse", std::string(kImportRep), "aawsepersonalse", "AAWSEPERSONAL"}, std::nullopt);
     forms::DoEvents();
-    Demarre(kInstallateurSE);
+    Demarre(installateur);
   }
   f.QuitteAssistant();
 }
 
-void AdAware6Demarre(FMain& f, bool lecteurD) {
+void AdAware6Demarre(Fenetre& f, bool lecteurD) {
   const char* programme = lecteurD ? kAdAware6D : kAdAware6C;
   if (FichierExiste(programme)) Demarre(programme);
   f.QuitteAssistant();
 }
 
-void SpybotInstalleDemarre(FMain& f) {
+void SpybotInstalleDemarre(Fenetre& f) {
   if (FichierExiste(kSpybotC))
     Demarre(kSpybotC);
   else if (LecteurPresent("D") && FichierExiste(kSpybotD))
@@ -121,17 +123,17 @@ void DisqueNettoyagePrepare() {
           " /sageset:1");
 }
 
-void InstalleeDemarre(FMain& f) {
+void InstalleeDemarre(Fenetre& f) {
   if (EtatLit("Connet") == "unknown") {
     forms::MsgBox(kSansConnexion);
     return;
   }
-  for (const char* panneau : {"Intro", "Install"}) f[panneau].move(kPanneauGauche, kPanneauGare);
-  for (const char* bouton : {"Précédent", "Suivant", "Internet", "Faire"}) f[bouton].set_visible(true);
-  f["message"].set_caption("");
-  f["info"].set_visible(true);
+  for (forms::Control* panneau : {f.Intro, f.Install}) panneau->move(kPanneauGauche, kPanneauGare);
+  for (forms::Control* bouton : {f.Precedent, f.Suivant, f.Internet, f.Faire}) bouton->set_visible(true);
+  f.message->set_caption("");
+  f.info->set_visible(true);
   f.CodeModule = "1";
-  f["Propose"].press();
+  f.Propose->press();
   // The installed copy takes over; whether the installer starts or not, this one ends.
   Demarre(CommandeRemplacement());
   f.QuitteAssistant();

@@ -7,9 +7,11 @@
 
 #include <forms/forms.h>
 
+#include "modules/aide.h"
 #include "modules/execution.h"
-#include "shell/etat.h"
-#include "shell/texte.h"
+#include "model/antivirus.h"
+#include "model/etat.h"
+#include "model/texte.h"
 
 namespace tavelo {
 
@@ -46,7 +48,7 @@ const Fragment kTexteAucun[] = {
 // Tries the update tools [debut, fin): the first one there is counted, started, and ends the
 // assistant. Otherwise none was there, or the one found did not start (and was said so).
 enum class Recherche { Absent, Echec };
-Recherche OutilsEssaie(FMain& f, int debut, int fin) {
+Recherche OutilsEssaie(Fenetre& f, int debut, int fin) {
   for (int i = debut; i < fin; ++i) {
     const char* outil = kOutilsAntivirus[i];
     if (!FichierExiste(outil)) continue;
@@ -61,14 +63,14 @@ Recherche OutilsEssaie(FMain& f, int debut, int fin) {
 }
 
 // The recognised products, McAfee last so that its title wins.
-bool ProduitsReconnait(FMain& f, const char* avast) {
+bool ProduitsReconnait(Fenetre& f, const char* avast) {
   bool reconnu = false;
   if (FichierExiste(avast)) {
-    f["NomProg"].set_caption(kTitreAvast);
+    f.NomProg->set_caption(kTitreAvast);
     reconnu = true;
   }
   if (FichierExiste(kMcAfee)) {
-    f["NomProg"].set_caption(kTitreMcAfee);
+    f.NomProg->set_caption(kTitreMcAfee);
     reconnu = true;
   }
   return reconnu;
@@ -76,7 +78,7 @@ bool ProduitsReconnait(FMain& f, const char* avast) {
 
 }  // namespace
 
-void AntivirusMetAJour(FMain& f) {
+void AntivirusMetAJour(Fenetre& f) {
   constexpr int kTous = static_cast<int>(std::size(kOutilsAntivirus));
   if (OutilsEssaie(f, 0, kOutilsAntivirusC) == Recherche::Echec) return;
   bool reconnu = ProduitsReconnait(f, kAvastC);
@@ -89,13 +91,13 @@ void AntivirusMetAJour(FMain& f) {
   if (reconnu) {
     texte = Texte(kTexteReconnu);
   } else {
-    f["NomProg"].set_caption(kTitreAucun);
+    f.NomProg->set_caption(kTitreAucun);
     texte = Texte(kTexteAucun);
     if (forms::MsgBox("Voulez-vous acheter un antivirus maintenant ?", forms::vbYesNo, "Pas d'anti-virus") ==
         forms::vbYes)
       PageOuvre(ServeurAdresse("help", kPageAchat));
   }
-  f["Propositiontext"].set_caption(texte);
+  f.Propositiontext->set_caption(texte);
   EtatEcrit("LastExec", "OK");
 }
 

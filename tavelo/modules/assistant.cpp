@@ -15,10 +15,10 @@
 #include "modules/execution.h"
 #include "modules/installation.h"
 #include "modules/versions.h"
-#include "shell/etat.h"
-#include "shell/raccourcis.h"
+#include "model/etat.h"
+#include "model/raccourcis.h"
 #include "transfer/httpftp.h"
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 namespace tavelo {
 
@@ -26,18 +26,18 @@ namespace {
 
 // The files beside the assistant: an older file stays when one fails, and the update goes on
 // without a box (only the assistant's own failure stops it, with one message).
-void Recupere(FMain& f, std::string_view serveur, std::string_view local, std::string_view texte) {
-  (void)TelechargeIssue(f, ServeurAdresse("download", serveur), Import(local), texte, {}, {{}, false});
+void Recupere(Fenetre& f, std::string_view serveur, std::string_view local, std::string_view texte) {
+  (void)TelechargeIssue(*f.message, ServeurAdresse("download", serveur), Import(local), texte, {}, {{}, false});
   forms::DoEvents();
 }
 
 // A background picture is fetched only when missing; otherwise its line shows for a second.
-void Image(FMain& f, const char* nom, const char* texte) {
+void Image(Fenetre& f, const char* nom, const char* texte) {
   const std::string local = platform::WinPath(kTaveloRep).join(nom).text();
   if (!FichierExiste(local)) {
-    (void)TelechargeIssue(f, ServeurAdresse("download", std::string("/") + nom), local, texte, {}, {{}, false});
+    (void)TelechargeIssue(*f.message, ServeurAdresse("download", std::string("/") + nom), local, texte, {}, {{}, false});
   } else {
-    f["message"].set_caption(texte);
+    f.message->set_caption(texte);
     forms::Sleep(1000);
   }
   forms::DoEvents();
@@ -47,7 +47,7 @@ Programme DansImport(const char* nom) { return {"download", nom, std::string(kIm
 
 // The update installer: its record compared first, the program fetched when newer against
 // that very record, and the working copy refreshed from the update folder either way.
-void InstallateurRafraichit(FMain& f) {
+void InstallateurRafraichit(Fenetre& f) {
   constexpr std::string_view kTexteFiche = "Téléchargement 10 sur 10 (25 octets)";
   const Programme revampo = DansImport("revampo");
   const std::string fiche = revampo.FicheLocale();
@@ -55,10 +55,10 @@ void InstallateurRafraichit(FMain& f) {
       FichierExiste(fiche) ? VersionLue(IniLit("REVAMPO", "version", fiche)) : std::optional<int16_t>(1);
   Echec echec;  // a failure keeps the installer there is, without a box
   const std::optional<Fiche> serveur =
-      FicheTelecharge(f, ServeurAdresse("download", "/revampo.ini"), {kTexteFiche}, &echec);
+      FicheTelecharge(*f.message, ServeurAdresse("download", "/revampo.ini"), {kTexteFiche}, &echec);
   const std::optional<int16_t> version = serveur ? serveur->Version("REVAMPO") : std::nullopt;
   if (locale && version && *locale < *version)
-    (void)ProgrammeTelecharge(f, revampo, serveur, {}, {"Téléchargement 10 sur 10 (57'344 octets)"}, &echec);
+    (void)ProgrammeTelecharge(*f.message, revampo, serveur, {}, {"Téléchargement 10 sur 10 (57'344 octets)"}, &echec);
   else if (serveur && FicheAdmise(*serveur, "REVAMPO", fiche))
     (void)FicheEcrit(*serveur, fiche);  // the server's record stands for the installer there is
   (void)RevampoRemplace();  // without a copy in the update folder, the installer there stays
@@ -76,20 +76,20 @@ void RaccourcisRafraichit() {
 
 // The update stopped by the failure of the assistant's own record or program: one message
 // with its cause, the counter not raised, nothing handed over.
-void Interrompue(FMain& f, const CompteurAvance& compteur, const Echec& echec) {
+void Interrompue(Fenetre& f, const CompteurAvance& compteur, const Echec& echec) {
   compteur.Annule();
   platform::record(platform::update_event("not downloaded"));
-  f["message"].set_caption("La nouvelle version de Tavelo n'a pas pu être téléchargée. Réessayez plus tard.");
+  f.message->set_caption("La nouvelle version de Tavelo n'a pas pu être téléchargée. Réessayez plus tard.");
   forms::MsgBox("La mise à jour de Tavelo n'a pas pu être faite : " + EchecCause(echec),
                 forms::vbOKOnly | forms::vbExclamation, "TAVELO");
 }
 
 }  // namespace
 
-void AssistantMetAJour(FMain& f) {
+void AssistantMetAJour(Fenetre& f) {
   const CompteurAvance compteur("Dexec");
   Echec echec;
-  const std::optional<Fiche> fiche = FicheVerifie(f, "/tavelo.ini", &echec);
+  const std::optional<Fiche> fiche = FicheVerifie(*f.message, "/tavelo.ini", &echec);
   // Without the server's record nothing is known: never "you have the latest version".
   if (!fiche) return Interrompue(f, compteur, echec);
   const std::optional<int16_t> serveur = fiche ? fiche->Version("TAVELO") : std::nullopt;
@@ -97,7 +97,7 @@ void AssistantMetAJour(FMain& f) {
   // A server record without a usable version never asks for an update.
   if (!serveur || VersionJointe() >= *serveur) {
     const forms::Application& app = forms::App();
-    f["message"].set_caption("Vous avez déjà le dernière version de tavelo.exe (" + std::to_string(app.Major) + "." +
+    f.message->set_caption("Vous avez déjà le dernière version de tavelo.exe (" + std::to_string(app.Major) + "." +
                              std::to_string(app.Minor) + "." + std::to_string(app.Revision) + ")");
     EtatEcrit("LastExec", "OKmaj");
     platform::record(platform::update_event("up to date"));
@@ -107,11 +107,11 @@ void AssistantMetAJour(FMain& f) {
   Image(f, "l096.tav", "Téléchargement 1 sur 10 (49'4574 octets)");
   Image(f, "l125.tav", "Téléchargement 2 sur 10 (773'046 octets)");
   // The new assistant is checked against the record just compared, never one fetched again.
-  if (!ProgrammeTelecharge(f, DansImport("tavelo"), fiche, {}, {"Téléchargement 4 sur 10 (323'626 octets)"}, &echec))
+  if (!ProgrammeTelecharge(*f.message, DansImport("tavelo"), fiche, {}, {"Téléchargement 4 sur 10 (323'626 octets)"}, &echec))
     return Interrompue(f, compteur, echec);
   forms::DoEvents();
   Echec accessoire;  // the cleaner's failure keeps the one there is
-  (void)ProgrammeTelecharge(f, DansImport("clean"), std::nullopt, {"Téléchargement 5 sur 10 (23 octets)"},
+  (void)ProgrammeTelecharge(*f.message, DansImport("clean"), std::nullopt, {"Téléchargement 5 sur 10 (23 octets)"},
                             {"Téléchargement 6 sur 10 (155'648 octets)"}, &accessoire);
   forms::DoEvents();
   Recupere(f, "/tavelo.url", "tavelo.url", "Téléchargement 7 sur 10 (522 octets)");

@@ -8,7 +8,8 @@
 #include <platform/process.h>
 #include <platform/registry.h>
 
-#include "shell/etat.h"
+#include "model/etat.h"
+#include "modules/aide.h"
 #include "transfer/httpftp.h"
 
 namespace tavelo {
@@ -24,8 +25,6 @@ const char* const kSansCleanManager =
     "Le programme Clean Manager de Microsoft n'est pas installé sur votre pc ! Vous pouvez corriger cela à l'aide "
     "du cd Microsoft Windows et du panneau de configuration avec l'option Ajout suppression de programme (dans la "
     "zone ajout suppression de composants Windows).";
-const char* const kFondNoel = "C:\\tavelo\\images\\noel.bmp";
-const char* const kFondNoelPose = "c:\\Tavelo\\revampo.exe /-desk /C:\\Tavelo\\images\\noel.bmp";
 
 }  // namespace
 
@@ -59,12 +58,12 @@ void CompteurAvance::Annule() const {
     (void)cle.delete_value(cle_);  // an undo that cannot be done leaves the value the user saw
 }
 
-void ModuleTermine(FMain& f) {
+void ModuleTermine(Fenetre& f) {
   EtatEcrit("LastExec", "OK");
   f.QuitteAssistant();
 }
 
-void WindowsMetAJour(FMain& f) {
+void WindowsMetAJour(Fenetre& f) {
   const CompteurAvance compteur("Wexec");
   // Older systems have wupdmgr, newer ones wuapp; a system with both gets both.
   for (const char* programme : {"wupdmgr.exe", "wuapp.exe"}) {
@@ -77,7 +76,7 @@ void WindowsMetAJour(FMain& f) {
   ModuleTermine(f);
 }
 
-void OfficeMetAJour(FMain& f) {
+void OfficeMetAJour(Fenetre& f) {
   const CompteurAvance compteur("Oexec");
   const std::string wuapp = SystemeRep() + "wuapp.exe";
   if (FichierExiste(wuapp)) {
@@ -91,15 +90,15 @@ void OfficeMetAJour(FMain& f) {
   ModuleTermine(f);
 }
 
-void AProposMontre(FMain& f) {
+void AProposMontre(Fenetre& f) {
   EtatEcrit("about", "lu");
-  f["Label10"].set_caption(kTexteAPropos);
-  f["menu"].set_visible(true);
-  f["Faire"].set_visible(false);
-  f["Quitter"].set_visible(true);
+  f.Label10->set_caption(kTexteAPropos);
+  f.menu->set_visible(true);
+  f.Faire->set_visible(false);
+  f.Quitter->set_visible(true);
 }
 
-void DisqueNettoie(FMain& f) {
+void DisqueNettoie(Fenetre& f) {
   // The next start deletes wininit.ini, unless something else already waits for deletion.
   const std::string wininit = WindowsRep() + "wininit.ini";
   if (FichierExiste(wininit) && EtatLit("delete") == "unknown") EtatEcrit("delete", wininit);
@@ -117,9 +116,9 @@ void DisqueNettoie(FMain& f) {
   ModuleTermine(f);
 }
 
-void FondNoelPose(FMain& f) {
+void FondNoelPose(Fenetre& f) {
   CheminCree(kImagesRep);
-  (void)Telecharge(f, ServeurAdresse("download", "/images/fond/noel.bmp"), kFondNoel);  // an old picture will do
+  (void)Telecharge(*f.message, ServeurAdresse("download", "/images/fond/noel.bmp"), kFondNoel);  // an old picture will do
   forms::DoEvents();
   (void)platform::start_process(kFondNoelPose);  // a greeting, nothing waits on it
   f.QuitteAssistant();

@@ -2,7 +2,7 @@
 // What Exécuter does for the short modules, and what every branch that starts a tool shares.
 #include <string_view>
 
-#include "shell/tavelo.h"
+#include "modules/fenetre.h"
 
 namespace tavelo {
 
@@ -25,17 +25,17 @@ class CompteurAvance {
 };
 
 // LastExec = "OK", then the orderly end.
-[[noreturn]] void ModuleTermine(FMain& f);
+[[noreturn]] void ModuleTermine(Fenetre& f);
 
 // Module 4: the Windows update programs of the system folder.
-void WindowsMetAJour(FMain& f);
+void WindowsMetAJour(Fenetre& f);
 // Module 7: the Windows update program, else Microsoft's Office Update page.
-void OfficeMetAJour(FMain& f);
+void OfficeMetAJour(Fenetre& f);
 // Module 10: the about text; the page stays open.
-void AProposMontre(FMain& f);
+void AProposMontre(Fenetre& f);
 // Module 12: Windows' disk clean-up with its stored selection 1.
-void DisqueNettoie(FMain& f);
+void DisqueNettoie(Fenetre& f);
 // The year-end wallpaper: fetched, then set by the update installer.
-void FondNoelPose(FMain& f);
+void FondNoelPose(Fenetre& f);
 
 }  // namespace tavelo

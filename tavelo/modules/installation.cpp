@@ -15,47 +15,48 @@
 #include <platform/winpath.h>
 
 #include "modules/versions.h"
-#include "shell/etat.h"
-#include "shell/raccourcis.h"
+#include "model/etat.h"
+#include "model/raccourcis.h"
 #include "transfer/httpftp.h"
 
 namespace tavelo {
 
 namespace {
 
-constexpr std::string_view kMarqueurPrepare = "C:\\tavelo\\import\\tavelo.set";
-
-// One download of the installation. `section` ties a version record to its program: a
-// record (".1st", ".ini") is kept under it, and a program (".exe") is checked against the
-// record kept under it, fetched earlier in the same installation. The suite's own programs
-// and their records are essential: the first of them that fails stops the installation.
+// One download of the installation, into `dossier` (in the installation's own spelling)
+// under `nom`. `section` ties a version record to its program: a record (".1st", ".ini") is
+// kept under it, and a program (".exe") is checked against the record kept under it, fetched
+// earlier in the same installation. The suite's own programs and their records are essential:
+// the first of them that fails stops the installation.
 struct Telechargement {
   const char* serveur;
-  const char* local;
+  std::string_view dossier;
+  const char* nom;
   const char* texte;
   const char* section = nullptr;
   bool essentiel = false;
+  std::string Local() const { return Dans(dossier, nom); }
 };
 
 // Downloads 1 to 8: skipped when the update folder was staged beforehand.
 constexpr Telechargement kOutils[] = {
-    {"/l096.tav", "C:\\tavelo\\l096.tav", "Téléchargement 1 sur 13 (49'4574 octets)"},
-    {"/l125.tav", "C:\\tavelo\\l125.tav", "Téléchargement 2 sur 13 (773'046 octets)"},
-    {"/spybots.1st", "C:\\tavelo\\import\\spybots.ini", "Téléchargement 3 sur 13 (23 octets)", "SPYBOTS"},
-    {"/aawsepersonal.1st", "C:\\tavelo\\import\\aawsepersonal.ini", "Téléchargement 4 sur 13 (30 octets)",
+    {"/l096.tav", kTaveloRepMaj, "l096.tav", "Téléchargement 1 sur 13 (49'4574 octets)"},
+    {"/l125.tav", kTaveloRepMaj, "l125.tav", "Téléchargement 2 sur 13 (773'046 octets)"},
+    {"/spybots.1st", kImportRepMaj, "spybots.ini", "Téléchargement 3 sur 13 (23 octets)", "SPYBOTS"},
+    {"/aawsepersonal.1st", kImportRepMaj, "aawsepersonal.ini", "Téléchargement 4 sur 13 (30 octets)",
      "AAWSEPERSONAL"},
-    {"/clean.1st", "C:\\tavelo\\import\\clean.ini", "Téléchargement 5 sur 13 (23 octets)", "CLEAN", true},
-    {"/cwshredder.1st", "C:\\tavelo\\import\\cwshredder.ini", "Téléchargement 6 sur 13 (23 octets)", "CWSHREDDER"},
-    {"/cwshredder.exe", "C:\\tavelo\\import\\cwshredder.exe", "Téléchargement 7 sur 13 (532480 octets)", "CWSHREDDER"},
-    {"/clean.exe", "C:\\tavelo\\import\\clean.exe", "Téléchargement 8 sur 13 (147'546 octets)", "CLEAN", true},
+    {"/clean.1st", kImportRepMaj, "clean.ini", "Téléchargement 5 sur 13 (23 octets)", "CLEAN", true},
+    {"/cwshredder.1st", kImportRepMaj, "cwshredder.ini", "Téléchargement 6 sur 13 (23 octets)", "CWSHREDDER"},
+    {"/cwshredder.exe", kImportRepMaj, "cwshredder.exe", "Téléchargement 7 sur 13 (532480 octets)", "CWSHREDDER"},
+    {"/clean.exe", kImportRepMaj, "clean.exe", "Téléchargement 8 sur 13 (147'546 octets)", "CLEAN", true},
 };
 constexpr Telechargement kInstallateur[] = {
-    {"/revampo.ini", "C:\\tavelo\\import\\revampo.ini", "Téléchargement 9 sur 13 (24 octets)", "REVAMPO", true},
-    {"/revampo.exe", "C:\\tavelo\\import\\revampo.exe", "Téléchargement 10 sur 13 (49'152 octets)", "REVAMPO", true},
+    {"/revampo.ini", kImportRepMaj, "revampo.ini", "Téléchargement 9 sur 13 (24 octets)", "REVAMPO", true},
+    {"/revampo.exe", kImportRepMaj, "revampo.exe", "Téléchargement 10 sur 13 (49'152 octets)", "REVAMPO", true},
 };
-constexpr Telechargement kFicheTavelo = {"/tavelo.ini", "C:\\tavelo\\import\\tavelo.ini",
+constexpr Telechargement kFicheTavelo = {"/tavelo.ini", kImportRepMaj, "tavelo.ini",
                                          "Téléchargement 11 sur 13 (802 octets)", "TAVELO", true};
-constexpr Telechargement kTavelo = {"/tavelo.exe", "C:\\tavelo\\import\\tavelo.exe",
+constexpr Telechargement kTavelo = {"/tavelo.exe", kImportRepMaj, "tavelo.exe",
                                     "Téléchargement 13 sur 13 (323'626 octets)", "TAVELO", true};
 
 // The shortcut files: the name in the update folder, the server's name, the text.
@@ -87,30 +88,31 @@ bool EstProgramme(std::string_view local) {
 // older than the local one is put in place and kept for its program; a program is taken
 // only against its record. What failed, if anything, is noted in `echec`; false when it
 // was essential.
-bool Recupere(FMain& f, const Telechargement& t, Fiches& fiches, Echec& echec) {
+bool Recupere(Fenetre& f, const Telechargement& t, Fiches& fiches, Echec& echec) {
   Echec ici;
   const std::string adresse = ServeurAdresse("download", t.serveur);
   const std::string_view nom = std::string_view(t.serveur).substr(1);
-  if (t.section && EstFiche(t.local)) {
-    if (std::optional<Fiche> fiche = FicheTelecharge(f, adresse, {t.texte}, &ici)) {
-      const bool admise = FicheAdmise(*fiche, t.section, t.local);
+  const std::string local = t.Local();
+  if (t.section && EstFiche(local)) {
+    if (std::optional<Fiche> fiche = FicheTelecharge(*f.message, adresse, {t.texte}, &ici)) {
+      const bool admise = FicheAdmise(*fiche, t.section, local);
       if (admise)
-        (void)FicheEcrit(*fiche, t.local);  // a record that cannot be written: the next check fetches it
+        (void)FicheEcrit(*fiche, local);  // a record that cannot be written: the next check fetches it
       else
-        f["message"].set_caption(std::string(kTexteVersionAncienne));
+        f.message->set_caption(std::string(kTexteVersionAncienne));
       fiches.insert_or_assign(t.section, admise ? std::move(fiche) : std::nullopt);
     }
-  } else if (t.section && EstProgramme(t.local)) {
+  } else if (t.section && EstProgramme(local)) {
     const auto fiche = fiches.find(t.section);
     if (fiche == fiches.end())
       ici.Note(Issue::NonAuthentique, nom);  // no record: not even asked for
     else if (fiche->second) {  // a program behind the one in place stays as it is
       const std::string empreinte = fiche->second->Empreinte(t.section);  // the view below borrows it
       const Exigences exigences{empreinte, false};
-      if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, exigences); issue != Issue::Remplace)
+      if (const Issue issue = TelechargeIssue(*f.message, adresse, local, t.texte, {}, exigences); issue != Issue::Remplace)
         ici.Note(issue, nom);
     }
-  } else if (const Issue issue = TelechargeIssue(f, adresse, t.local, t.texte, {}, {{}, false});
+  } else if (const Issue issue = TelechargeIssue(*f.message, adresse, local, t.texte, {}, {{}, false});
              issue != Issue::Remplace) {
     ici.Note(issue, nom);
   }
@@ -120,40 +122,40 @@ bool Recupere(FMain& f, const Telechargement& t, Fiches& fiches, Echec& echec) {
 }
 
 // A download of the lists, then the pointer and a yield.
-bool RecupereEtAttend(FMain& f, const Telechargement& t, Fiches& fiches, Echec& echec) {
+bool RecupereEtAttend(Fenetre& f, const Telechargement& t, Fiches& fiches, Echec& echec) {
   const bool suite = Recupere(f, t, fiches, echec);
   Sablier();
   forms::DoEvents();
   return suite;
 }
 
-// A stage begins: its box shown unticked, then the pause.
-void EtapeMontre(FMain& f, const char* boite, int pause) {
-  forms::Control& c = f[boite];
+// A stage begins (0 to 4: Check to Check4): its box shown unticked, then the pause.
+void EtapeMontre(Fenetre& f, int etape, int pause) {
+  forms::Control& c = *f.Check[etape];
   c.set_value(0);
   c.set_visible(true);
   forms::DoEvents();
   forms::Sleep(pause);
 }
 
-void Coche(FMain& f, const char* boite) { f[boite].set_value(1); }
+void Coche(Fenetre& f, int etape) { f.Check[etape]->set_value(1); }
 
 // A copy whose source may be missing (a download that failed): then nothing is copied.
 void Copie(std::string_view source, std::string_view cible) { (void)platform::copy_file(source, cible, false); }
 
 // The panel Install in place of the introduction, the buttons of the page away.
-void PanneauInstallationMontre(FMain& f) {
+void PanneauInstallationMontre(Fenetre& f) {
   Sablier();
-  f["Internet"].set_visible(false);
-  f["Faire"].set_visible(false);
-  f.PanneauMontre("Install");
-  f["message"].set_caption("Installation en cours");
-  f["Check"].set_value(0);
-  f["Check"].set_visible(true);
-  f["Intro"].move(kPanneauGauche, kPanneauGare);
-  f["Intro"].set_visible(false);
-  f["Précédent"].set_visible(false);
-  f["Suivant"].set_visible(false);
+  f.Internet->set_visible(false);
+  f.Faire->set_visible(false);
+  f.PanneauMontre(*f.Install);
+  f.message->set_caption("Installation en cours");
+  f.Check[0]->set_value(0);
+  f.Check[0]->set_visible(true);
+  f.Intro->move(kPanneauGauche, kPanneauGare);
+  f.Intro->set_visible(false);
+  f.Precedent->set_visible(false);
+  f.Suivant->set_visible(false);
 }
 
 // Any refused copy ends the stage at once; what was copied stays. False on the first refusal.
@@ -174,8 +176,8 @@ bool RaccourcisPose() {
   return true;
 }
 
-bool BureauPose(FMain& f) {
-  f["message"].set_caption("Icônes du Bureau");
+bool BureauPose(Fenetre& f) {
+  f.message->set_caption("Icônes du Bureau");
   const std::string bureau = BureauCommun();
   const auto copie = [&](const std::string& source, std::string_view nom) {
     const std::string cible = platform::WinPath(bureau).join(nom).text();
@@ -187,12 +189,12 @@ bool BureauPose(FMain& f) {
 // Steps that need an administrator, shared with the completion: the automatic start, the
 // update folder, then the shortcuts. 0 when every shortcut is in place, else the error that
 // refused one.
-uint32_t EtapesAdministrateur(FMain& f) {
+uint32_t EtapesAdministrateur(Fenetre& f) {
   DemarrageAutoPropose();
   RepertoireMiseAJourEcrit(kRepertoireImport);
-  EtapeMontre(f, "Check4", 2000);
-  Coche(f, "Check3");
-  f["message"].set_caption("Icônes du Menu Démarrer");
+  EtapeMontre(f, 4, 2000);
+  Coche(f, 3);
+  f.message->set_caption("Icônes du Menu Démarrer");
   if (RaccourcisPose() && BureauPose(f)) return platform::kErrorSuccess;
   const uint32_t erreur = platform::last_error();
   return erreur == platform::kErrorSuccess ? platform::kErrorAccessDenied : erreur;
@@ -237,14 +239,14 @@ namespace {
 
 // The end of an installation that a failure stopped: one message with its cause; `setup` is
 // left as it was, so that the next start offers the installation again.
-void Interrompue(FMain& f, const Echec& echec) {
+void Interrompue(Fenetre& f, const Echec& echec) {
   platform::record(platform::install_event("incomplete", "download failed: " + echec.fichier));
   forms::SetScreenMousePointer(forms::vbDefault);
-  f["message"].set_caption("Installation non terminée : relancez Tavelo pour la reprendre.");
+  f.message->set_caption("Installation non terminée : relancez Tavelo pour la reprendre.");
   forms::MsgBox("L'installation n'a pas pu être terminée : " + EchecCause(echec) +
                     " L'installation vous sera proposée de nouveau.",
                 forms::vbOKOnly | forms::vbExclamation, "TAVELO");
-  f["Quitter"].set_visible(true);
+  f.Quitter->set_visible(true);
 }
 
 // The suite's programs in the working folder (the assistant may still wait in the update
@@ -259,40 +261,40 @@ std::optional<std::string> ProgrammeManquant() {
 
 // The end: the connection question, then Démarrer (done) or Fermer (an administrator must
 // finish). `setupApres` writes "complete" after the closing message (the completion).
-void Termine(FMain& f, uint32_t erreur, bool setupApres) {
+void Termine(Fenetre& f, uint32_t erreur, bool setupApres) {
   const bool reussi = erreur == platform::kErrorSuccess;
   platform::record(platform::install_event(reussi ? "complete" : "incomplete",
                                            reussi                                        ? ""
                                            : erreur == platform::kErrorAccessDenied ? "administrator needed"
                                                                                      : "shortcuts refused"));
-  f["Label2"].set_visible(true);
-  for (forms::Control* o : f.array("Option1")) o->set_visible(true);
-  f["Faire"].set_visible(false);
+  f.Label2->set_visible(true);
+  for (forms::Control* o : f.Option1) o->set_visible(true);
+  f.Faire->set_visible(false);
   forms::DoEvents();
   if (reussi) {
     if (!setupApres) EtatEcrit("setup", "complete");
     forms::Sleep(2000);
-    Coche(f, "Check4");
-    f["Internet"].set_caption("Démarrer");
-    f["Internet"].set_visible(true);
+    Coche(f, 4);
+    f.Internet->set_caption("Démarrer");
+    f.Internet->set_visible(true);
     forms::SetScreenMousePointer(forms::vbDefault);
-    f["message"].set_caption("Installation terminée, cliquez sur Démarrer pour voir le programme.");
+    f.message->set_caption("Installation terminée, cliquez sur Démarrer pour voir le programme.");
     if (setupApres) EtatEcrit("setup", "complete");
     return;
   }
-  f["Check3"].set_value(0);
-  f["Check4"].set_value(0);
+  f.Check[3]->set_value(0);
+  f.Check[4]->set_value(0);
   forms::Sleep(2000);
-  f["Internet"].set_caption("Fermer");
-  f["Internet"].set_visible(true);
+  f.Internet->set_caption("Fermer");
+  f.Internet->set_visible(true);
   forms::SetScreenMousePointer(forms::vbDefault);
   // Only shortcuts refused for rights need an administrator; any other cause is named.
   if (erreur == platform::kErrorAccessDenied)
-    f["message"].set_caption(
+    f.message->set_caption(
         "Installation non terminée, Vous devez Exécuter Tavelo en tant que Administrateur pour terminer cette "
         "installation.");
   else
-    f["message"].set_caption("Installation non terminée : les icônes n'ont pas pu être créées (" +
+    f.message->set_caption("Installation non terminée : les icônes n'ont pas pu être créées (" +
                              platform::error_description(erreur) +
                              "). Relancez Tavelo pour compléter l'installation.");
   EtatEcrit("setup", "vista");
@@ -301,15 +303,15 @@ void Termine(FMain& f, uint32_t erreur, bool setupApres) {
 
 }  // namespace
 
-void SuiteInstalle(FMain& f) {
+void SuiteInstalle(Fenetre& f) {
   PanneauInstallationMontre(f);
-  f["info"].set_visible(true);
+  f.info->set_visible(true);
   forms::DoEvents();
   forms::Sleep(2000);
   if (!DossierExiste(kTaveloRep)) CheminCree(kTaveloRep);
   if (!DossierExiste(kImportRep)) CheminCree(kImportRep);
-  EtapeMontre(f, "Check1", 2000);
-  Coche(f, "Check");
+  EtapeMontre(f, 1, 2000);
+  Coche(f, 0);
 
   // The start-up of this run uses the marker up; what it found still counts.
   const bool prepare = f.ImportPrepare || FichierExiste(kMarqueurPrepare);
@@ -323,17 +325,18 @@ void SuiteInstalle(FMain& f) {
   if (!prepare)
     for (const Telechargement& t : kInstallateur)
       if (!RecupereEtAttend(f, t, fiches, echec)) return Interrompue(f, echec);
-  EtapeMontre(f, "Check2", 2000);
+  EtapeMontre(f, 2, 2000);
   Copie(Import("revampo.exe"), platform::WinPath(kTaveloRep).join("revampo.exe").text());
   if (!prepare && !Recupere(f, kFicheTavelo, fiches, echec)) return Interrompue(f, echec);
 
   // Shortcut files staged as .tav become .url; a missing one is always fetched.
   for (const Raccourci& r : kRaccourcis) {
-    const std::string url = Import(std::string(r.nom) + ".url");
+    const std::string fichier = std::string(r.nom) + ".url";
+    const std::string url = Import(fichier);
     const std::string tav = Import(std::string(r.nom) + ".tav");
     if (FichierExiste(tav)) Copie(tav, url);
     if (FichierExiste(url)) continue;
-    const Telechargement raccourci{r.serveur, url.c_str(), r.texte, nullptr, true};
+    const Telechargement raccourci{r.serveur, kImportRep, fichier.c_str(), r.texte, nullptr, true};
     if (!Recupere(f, raccourci, fiches, echec)) return Interrompue(f, echec);
   }
   Sablier();
@@ -341,8 +344,8 @@ void SuiteInstalle(FMain& f) {
   if (!prepare && !Recupere(f, kTavelo, fiches, echec)) return Interrompue(f, echec);
   Sablier();
 
-  Coche(f, "Check1");
-  f["message"].set_caption("Téléchargement terminé");
+  Coche(f, 1);
+  f.message->set_caption("Téléchargement terminé");
   // The running program may be that very file: a refused copy is skipped.
   Copie(Import("tavelo.exe"), platform::WinPath(kTaveloRep).join("tavelo.exe").text());
   // "Installation terminée" only with every program in place.
@@ -351,25 +354,25 @@ void SuiteInstalle(FMain& f) {
     return Interrompue(f, echec);
   }
   EtatEcrit("delete", forms::App().Path);
-  EtapeMontre(f, "Check3", 2000);
-  Coche(f, "Check2");
+  EtapeMontre(f, 3, 2000);
+  Coche(f, 2);
   Termine(f, EtapesAdministrateur(f), false);
 }
 
-void InstallationComplete(FMain& f) {
+void InstallationComplete(Fenetre& f) {
   PanneauInstallationMontre(f);
-  f["Internet"].set_visible(false);
-  f["info"].set_visible(true);
+  f.Internet->set_visible(false);
+  f.info->set_visible(true);
   forms::DoEvents();
   forms::Sleep(2000);
   // The check list replayed quickly: those stages were done by the installation.
-  EtapeMontre(f, "Check", 1000);
-  EtapeMontre(f, "Check1", 1000);
-  Coche(f, "Check");
-  EtapeMontre(f, "Check2", 1000);
-  Coche(f, "Check1");
-  EtapeMontre(f, "Check3", 1000);
-  Coche(f, "Check2");
+  EtapeMontre(f, 0, 1000);
+  EtapeMontre(f, 1, 1000);
+  Coche(f, 0);
+  EtapeMontre(f, 2, 1000);
+  Coche(f, 1);
+  EtapeMontre(f, 3, 1000);
+  Coche(f, 2);
   Termine(f, EtapesAdministrateur(f), true);
 }
 

@@ -3,7 +3,7 @@
 // the shortcuts needed an administrator.
 #include <string>
 
-#include "shell/tavelo.h"
+#include "modules/fenetre.h"
 #include "transfer/httpftp.h"
 
 namespace tavelo {
@@ -13,12 +13,12 @@ namespace tavelo {
 // question; a refused shortcut leaves the page in the completion state "vista". The first
 // essential download that fails, or a program that is not in place, stops it with one
 // message naming the cause, and the next start offers the installation again.
-void SuiteInstalle(FMain& f);
+void SuiteInstalle(Fenetre& f);
 // Why an installation or an update stopped, and what the user can do about it (French, for
 // the end of a sentence).
 std::string EchecCause(const Echec& echec);
 
 // Exécuter on the completion page: only the stages that need an administrator.
-void InstallationComplete(FMain& f);
+void InstallationComplete(Fenetre& f);
 
 }  // namespace tavelo

@@ -9,7 +9,7 @@
 
 #include "modules/execution.h"
 #include "modules/versions.h"
-#include "shell/etat.h"
+#include "model/etat.h"
 
 namespace tavelo {
 
@@ -21,7 +21,6 @@ const char* const kAdAwareD = "d:\\Program Files\\Lavasoft\\Ad-Aware 2007\\Ad-Aw
 const char* const kAdAwareSED = "d:\\Program Files\\Lavasoft\\Ad-Aware SE Personal\\Ad-Aware.exe";
 const char* const kAdAwareC = "C:\\Program Files\\Lavasoft\\Ad-Aware 2007\\Ad-Aware2007.exe";
 const char* const kAdAwareSEC = "c:\\Program Files\\Lavasoft\\Ad-Aware SE Personal\\Ad-Aware.exe";
-const char* const kCWShredder = "c:\\tavelo\\import\\cwshredder.exe";
 const char* const kSpybotMiseAJour = " /autoupdate /autoimmunize /autoclose";
 
 // Starts a tool found on the disk, with `arguments`, raising `compteur` first.
@@ -36,7 +35,7 @@ void AntiSpywareLance(const char* outil, const std::string& arguments = {}) {
 
 }  // namespace
 
-void MarathonLance(FMain& f) {
+void MarathonLance(Fenetre& f) {
   const bool lecteurD = LecteurPresent("D");
   if (lecteurD) AntiSpywareLance(kSpybotD, kSpybotMiseAJour);
   AntiSpywareLance(kSpybotC, kSpybotMiseAJour);
@@ -44,14 +43,15 @@ void MarathonLance(FMain& f) {
 
   // Here a missing record counts as version 0, so that any server version fetches CWShredder.
   const VersionsComparees versions =
-      VersionCompare(f, "CWSHREDDER", "c:\\tavelo\\import\\cwshredder.ini", "/cwshredder.ini", 0);
+      VersionCompare(*f.message, "CWSHREDDER", Import("cwshredder.ini"), "/cwshredder.ini", 0);
   if (versions.ServeurPlusRecent()) {
-    if (OutilTelecharge(f, "cwshredder", "cwshredder", *versions.fiche))
-      f["message"].set_caption("Installation du programme");
+    if (OutilTelecharge(*f.message, "cwshredder", "cwshredder", *versions.fiche))
+      f.message->set_caption("Installation du programme");
   } else {
     forms::Sleep(10000);
   }
-  OutilDemarre(kCWShredder, kCWShredder);
+  const std::string cwshredder = Import("cwshredder.exe");
+  OutilDemarre(cwshredder, cwshredder);
 
   if (lecteurD) {
     AntiSpywareLance(kAdAwareD);

@@ -12,9 +12,9 @@
 
 #include "modules/execution.h"
 #include "modules/versions.h"
-#include "modules/versionwindows.h"
-#include "shell/etat.h"
-#include "shell/texte.h"
+#include "model/versionwindows.h"
+#include "model/etat.h"
+#include "model/texte.h"
 
 namespace tavelo {
 
@@ -22,10 +22,11 @@ namespace {
 
 const char* const kAstuceConnexion = "Attention, pour mettre à jour ce programme vous devez vous connecter à Internet...";
 const char* const kInstallation = "Installation du programme";
-const char* const kCleanNouveau = "c:\\tavelo\\import\\clean.exe";
-const char* const kCWShredder = "c:\\tavelo\\import\\cwshredder.exe";
-const char* const kAdAware = "c:\\tavelo\\import\\aawsepersonal.exe";
-const char* const kSpybot = "c:\\tavelo\\import\\spybots.exe";
+// The programs fetched into the update folder.
+std::string CleanNouveau() { return Import("clean.exe"); }
+std::string CWShredder() { return Import("cwshredder.exe"); }
+std::string AdAware() { return Import("aawsepersonal.exe"); }
+std::string Spybot() { return Import("spybots.exe"); }
 
 const Fragment kOffreClean[] = {
     {0, "Etant donné le fait que ce programme n'est pas installé sur votre pc, nous ne pouvons pas l'utiliser..."},
@@ -40,7 +41,7 @@ CompteurAvance CompteurClean() { return CompteurAvance(kCleQuelvo, "Clean"); }
 // The new cleaner handed to the update installer, which replaces the installed one and
 // starts it; false (nothing counted) when the installer did not start.
 bool CleanRemet(const CompteurAvance& compteur) {
-  if (OutilDemarre(RevampoCommande(kCleanNouveau, kCleanExe), kRevampoExe)) return true;
+  if (OutilDemarre(RevampoCommande(CleanNouveau(), kCleanExe), kRevampoExe)) return true;
   compteur.Annule();
   return false;
 }
@@ -55,20 +56,20 @@ bool WindowsRecent() {
 // is taken as it is; the server's record still replaces the local one (when not older), so
 // that the next check finds the tool current. Otherwise the record, then the installer
 // checked against it, are fetched.
-void InstallateurPrepare(FMain& f, std::string_view nom, std::string_view pendant = {}, std::string_view apres = {}) {
+void InstallateurPrepare(Fenetre& f, std::string_view nom, std::string_view pendant = {}, std::string_view apres = {}) {
   const std::string marqueur = std::string(kImportRep) + "\\" + std::string(nom) + ".set";
   if (FichierExiste(marqueur)) {
-    (void)FicheInstalle(f, ServeurAdresse("download", "/" + std::string(nom) + ".ini"), platform::ansi_upper(nom),
+    (void)FicheInstalle(*f.message, ServeurAdresse("download", "/" + std::string(nom) + ".ini"), platform::ansi_upper(nom),
                         Import(std::string(nom) + ".ini"));  // a failure keeps the local record
     (void)platform::delete_file(marqueur);  // one use; a marker that stays only skips the next download too
   } else {
-    (void)OutilTelecharge(f, nom, nom, pendant, apres);  // a failure leaves the installer there was, if any
+    (void)OutilTelecharge(*f.message, nom, nom, pendant, apres);  // a failure leaves the installer there was, if any
   }
 }
 
 // A download branch's end: its counter, the installer, and the assistant ends. An installer
 // that does not start is said and not counted; the assistant stays open.
-void InstallateurLance(FMain& f, std::string_view compteur, const char* installateur) {
+void InstallateurLance(Fenetre& f, std::string_view compteur, const std::string& installateur) {
   const CompteurAvance avance(compteur);
   if (!OutilDemarre(installateur, installateur)) {
     avance.Annule();
@@ -79,21 +80,21 @@ void InstallateurLance(FMain& f, std::string_view compteur, const char* installa
 
 // The version check of a tool of the download server, and its program fetched when the
 // server has a newer one, against the very record that said so. True when it was replaced.
-bool NouveauTelecharge(FMain& f, std::string_view section, std::string_view nom) {
+bool NouveauTelecharge(Fenetre& f, std::string_view section, std::string_view nom) {
   const std::string fiche = std::string(nom) + ".ini";
-  const VersionsComparees versions = VersionCompare(f, section, Import(fiche), "/" + fiche);
-  return versions.ServeurPlusRecent() && OutilTelecharge(f, nom, nom, *versions.fiche);
+  const VersionsComparees versions = VersionCompare(*f.message, section, Import(fiche), "/" + fiche);
+  return versions.ServeurPlusRecent() && OutilTelecharge(*f.message, nom, nom, *versions.fiche);
 }
 
 }  // namespace
 
-void CleanLance(FMain& f) {
+void CleanLance(Fenetre& f) {
   // Only a permanent connection checks for a newer cleaner.
   if (!(f.ModeConnexion == 0) && !(f.ModeConnexion == 1) && NouveauTelecharge(f, "CLEAN", "clean")) {
     // The assistant's own new files wait in the update folder for its next start.
-    (void)OutilTelecharge(f, "tavelo", "tavelo");  // fetched again by a later check when it fails
-    (void)RevampoInstalle(f);                      // a failure keeps the installer there was
-    f["message"].set_caption(kInstallation);
+    (void)OutilTelecharge(*f.message, "tavelo", "tavelo");  // fetched again by a later check when it fails
+    (void)RevampoInstalle(*f.message);                      // a failure keeps the installer there was
+    f.message->set_caption(kInstallation);
     if (!CleanRemet(CompteurClean())) return;
     ModuleTermine(f);
   }
@@ -105,35 +106,35 @@ void CleanLance(FMain& f) {
     }
     ModuleTermine(f);
   }
-  f["NomProg"].set_caption("Télécharger le programme Clean");
-  f["Propositiontext"].set_caption(Texte(kOffreClean));
+  f.NomProg->set_caption("Télécharger le programme Clean");
+  f.Propositiontext->set_caption(Texte(kOffreClean));
   f.CodeModule = "101";
-  f["Faire"].set_tooltip(kAstuceConnexion);
-  f["Internet"].set_tooltip("");
+  f.Faire->set_tooltip(kAstuceConnexion);
+  f.Internet->set_tooltip("");
   EtatEcrit("LastExec", "OK");
 }
 
-void CleanInstalle(FMain& f) {
+void CleanInstalle(Fenetre& f) {
   // Nothing to install when the cleaner did not come: the page stays for another try.
-  if (!OutilTelecharge(f, "clean", "clean")) return;
+  if (!OutilTelecharge(*f.message, "clean", "clean")) return;
   forms::DoEvents();
-  if (!FichierExiste(kRevampoExe)) (void)RevampoInstalle(f);  // its start below says if none is there
-  f["message"].set_caption(kInstallation);
+  if (!FichierExiste(kRevampoExe)) (void)RevampoInstalle(*f.message);  // its start below says if none is there
+  f.message->set_caption(kInstallation);
   const CompteurAvance compteur("Cexec");
-  if (!OutilDemarre(RevampoCommande(kCleanNouveau, kCleanExe), kRevampoExe)) {
+  if (!OutilDemarre(RevampoCommande(CleanNouveau(), kCleanExe), kRevampoExe)) {
     compteur.Annule();
     return;
   }
   f.QuitteAssistant();
 }
 
-void CWShredderLance(FMain& f) {
-  if (NouveauTelecharge(f, "CWSHREDDER", "cwshredder")) f["message"].set_caption(kInstallation);
-  if (!OutilDemarre(kCWShredder, kCWShredder)) return;
+void CWShredderLance(Fenetre& f) {
+  if (NouveauTelecharge(f, "CWSHREDDER", "cwshredder")) f.message->set_caption(kInstallation);
+  if (!OutilDemarre(CWShredder(), CWShredder())) return;
   ModuleTermine(f);
 }
 
-void AdAwareTelecharge(FMain& f) {
+void AdAwareTelecharge(Fenetre& f) {
   if (!WindowsRecent()) {
     forms::MsgBox(
         "Votre version de Windows n'accepte pas cette nouvelle version d'Ad Aware. Cliquez sur exécuter pour utiliser "
@@ -144,17 +145,17 @@ void AdAwareTelecharge(FMain& f) {
   InstallateurPrepare(f, "aawsepersonal", "Téléchargement en cours: ~ 17 Mb", "Téléchargement terminé");
   forms::DoEvents();
   forms::DoEvents();
-  InstallateurLance(f, "Aexec", kAdAware);
+  InstallateurLance(f, "Aexec", AdAware());
 }
 
-void AdAwareSETelecharge(FMain& f) {
+void AdAwareSETelecharge(Fenetre& f) {
   // The SE installer lands under the current installer's name, its record likewise.
-  (void)OutilTelecharge(f, "aawsepersonalse", "aawsepersonal");  // else the installer there was starts
+  (void)OutilTelecharge(*f.message, "aawsepersonalse", "aawsepersonal");  // else the installer there was starts
   forms::DoEvents();
-  InstallateurLance(f, "Aexec", kAdAware);
+  InstallateurLance(f, "Aexec", AdAware());
 }
 
-void SpybotTelecharge(FMain& f) {
+void SpybotTelecharge(Fenetre& f) {
   if (!WindowsRecent()) {
     forms::MsgBox(
         "Votre version de Windows n'accepte pas cette nouvelle version de Spybot. Cliquez sur exécuter pour utiliser "
@@ -164,7 +165,7 @@ void SpybotTelecharge(FMain& f) {
   InstallateurPrepare(f, "spybots");
   forms::DoEvents();
   forms::DoEvents();
-  InstallateurLance(f, "Sexec", kSpybot);
+  InstallateurLance(f, "Sexec", Spybot());
 }
 
 }  // namespace tavelo

@@ -16,8 +16,8 @@
 #include <platform/process.h>
 #include <platform/text.h>
 
-#include "modules/versionwindows.h"
-#include "shell/etat.h"
+#include "model/versionwindows.h"
+#include "model/etat.h"
 
 namespace tavelo {
 
@@ -131,7 +131,7 @@ std::optional<std::string> DemarrageDefautTrouve(std::string_view octets) {
   return platform::from_ansi(defaut);
 }
 
-void SansEchecPrepare(FMain& f) {
+void SansEchecPrepare(Fenetre& f) {
   const std::string version = VersionWindows();
   if (!version.starts_with("XP") && !version.starts_with("20")) {
     forms::MsgBox(kRefus);
@@ -166,15 +166,15 @@ void SansEchecPrepare(FMain& f) {
     return;
   }
   platform::beep();
-  f["Faire"].set_visible(false);
-  forms::Control& restaurer = f["QuelvoInternet"];
+  f.Faire->set_visible(false);
+  forms::Control& restaurer = *f.QuelvoInternet;
   restaurer.set_caption(kRestaurer);
   restaurer.set_visible(true);
   restaurer.set_enabled(true);
-  f["message"].set_caption(kActivee);
+  f.message->set_caption(kActivee);
 }
 
-void DemarrageRestaure(FMain& f) {
+void DemarrageRestaure(Fenetre& f) {
   const std::string boot = DemarrageFichier();
   // The program folder's copy goes back, whatever became of the one beside the boot file; a
   // copy that names no default system would leave a computer that does not start.
@@ -185,11 +185,11 @@ void DemarrageRestaure(FMain& f) {
   }
   EtatEcrit("Backup", "0");
   platform::beep();
-  f["Faire"].set_visible(false);
-  forms::Control& restaurer = f["QuelvoInternet"];
+  f.Faire->set_visible(false);
+  forms::Control& restaurer = *f.QuelvoInternet;
   restaurer.set_caption(kRestaurer);
   restaurer.set_visible(false);
-  f["message"].set_caption(kRestauree);
+  f.message->set_caption(kRestauree);
 }
 
 }  // namespace tavelo

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/tavelo.h"
+#include "modules/fenetre.h"
 
 namespace tavelo {
 
@@ -17,8 +17,8 @@ std::optional<std::string> DemarrageDefautTrouve(std::string_view octets);
 
 // Exécuter, code 20: saves the boot file, then sets the menu's waiting time to 8 seconds
 // and adds the default system in safe mode with network. The page stays open.
-void SansEchecPrepare(FMain& f);
+void SansEchecPrepare(Fenetre& f);
 // QuelvoInternet, code 20: puts the saved boot file back.
-void DemarrageRestaure(FMain& f);
+void DemarrageRestaure(Fenetre& f);
 
 }  // namespace tavelo

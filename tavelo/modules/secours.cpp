@@ -10,7 +10,7 @@
 
 #include "modules/execution.h"
 #include "modules/versions.h"
-#include "shell/etat.h"
+#include "model/etat.h"
 #include "transfer/httpftp.h"
 
 namespace tavelo {
@@ -65,7 +65,7 @@ std::string ToolKit(std::string_view nom) { return std::string(kToolKitRep) + "\
 
 }  // namespace
 
-void SecoursTelecharge(FMain& f) {
+void SecoursTelecharge(Fenetre& f) {
   if (forms::MsgBox("TAVELO va télécharger ~ 5 Mb, cliquez sur OUI pour le faire maintenant", forms::vbYesNo,
                     "TAVELO") != forms::vbYes)
     return;
@@ -74,12 +74,12 @@ void SecoursTelecharge(FMain& f) {
     forms::DoEvents();
     // A failure has been said by the transfer; the other files are still worth having.
     const Programme programme{fichier.serveur, fichier.nom, std::string(kToolKitRep), fichier.nom};
-    (void)ProgrammeTelecharge(f, programme, std::nullopt, {fichier.texte, ""}, {fichier.texte, ""});
+    (void)ProgrammeTelecharge(*f.message, programme, std::nullopt, {fichier.texte, ""}, {fichier.texte, ""});
   }
-  f["message"].set_caption("Téléchargement terminé");
+  f.message->set_caption("Téléchargement terminé");
 }
 
-void SecoursExecute(FMain&) {
+void SecoursExecute(Fenetre&) {
   const std::string etat = EtatLit("TOOL");
   if (etat == "unknown" || etat == "0") {
     if (!FichierExiste(ToolKit("tool1.exe"))) {

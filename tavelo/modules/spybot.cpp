@@ -7,7 +7,7 @@
 #include "modules/espions.h"
 #include "modules/execution.h"
 #include "modules/versions.h"
-#include "shell/texte.h"
+#include "model/texte.h"
 
 namespace tavelo {
 
@@ -37,23 +37,23 @@ const Fragment kTexteAbsent[] = {
     {2, "Cliquez sur Exécuter pour commencer le téléchargement."},
 };
 
-void ModeEmploiMontre(FMain& f) {
-  forms::Control& modeEmploi = f["QuelvoInternet"];
+void ModeEmploiMontre(Fenetre& f) {
+  forms::Control& modeEmploi = *f.QuelvoInternet;
   modeEmploi.set_visible(true);
   modeEmploi.set_enabled(true);
   modeEmploi.set_caption("Mode d'emploi by Quelvo");
-  f["Faire"].set_caption("Exécuter");
+  f.Faire->set_caption("Exécuter");
 }
 
-void PageDemarrageMontre(FMain& f, const Installation& s) {
-  f["message"].set_caption("Cliquez sur Exécuter pour démarrer le programme.");
-  f["Propositiontext"].set_caption(Texte(kTexteDemarrage));
+void PageDemarrageMontre(Fenetre& f, const Installation& s) {
+  f.message->set_caption("Cliquez sur Exécuter pour démarrer le programme.");
+  f.Propositiontext->set_caption(Texte(kTexteDemarrage));
   f.CodeModule = s.code;
 }
 
 }  // namespace
 
-void SpybotMetAJour(FMain& f) {
+void SpybotMetAJour(Fenetre& f) {
   const Installation& s = LecteurPresent("D") && FichierExiste(kSpybotD.programme) ? kSpybotD : kSpybotC;
   if (!VerificationVoulue(f, FichierExiste(s.programme))) {
     ModeEmploiMontre(f);
@@ -61,7 +61,7 @@ void SpybotMetAJour(FMain& f) {
     return;
   }
 
-  const VersionsComparees versions = VersionCompare(f, "SPYBOTS", "c:\\tavelo\\import\\spybots.ini", "/spybots.ini");
+  const VersionsComparees versions = VersionCompare(*f.message, "SPYBOTS", Import("spybots.ini"), "/spybots.ini");
   forms::DoEvents();
   if (versions.ServeurPlusRecent()) {
     forms::Beep();
@@ -75,7 +75,7 @@ void SpybotMetAJour(FMain& f) {
   }
 
   forms::DoEvents();
-  f["message"].set_caption("Mise à jour des définitions de Spybot.");
+  f.message->set_caption("Mise à jour des définitions de Spybot.");
   forms::DoEvents();
   const CompteurAvance compteur("Sexec");
   // The path goes without quotes: Windows finds the program by trying each blank in turn.
@@ -90,7 +90,7 @@ void SpybotMetAJour(FMain& f) {
   PageDemarrageMontre(f, s);
 }
 
-void SpybotDemarre(FMain& f) {
+void SpybotDemarre(Fenetre& f) {
   const Installation& s = f.CodeModule == kSpybotD.code ? kSpybotD : kSpybotC;
   const CompteurAvance compteur("Sexec");
   if (!OutilDemarre(s.programme, s.programme)) {

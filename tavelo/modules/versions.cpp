@@ -11,9 +11,9 @@
 #include <platform/text.h>
 #include <platform/winpath.h>
 
-#include "shell/etat.h"
+#include "model/etat.h"
 #include "transfer/httpftp.h"
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 namespace tavelo {
 
@@ -68,9 +68,9 @@ std::string Fiche::Empreinte(std::string_view section) const {
   return platform::profile_value(contenu, section, "sha256").value_or(std::string());
 }
 
-std::optional<Fiche> FicheTelecharge(forms::Form& f, std::string_view adresse, Textes textes, Echec* echec) {
+std::optional<Fiche> FicheTelecharge(forms::Control& message, std::string_view adresse, Textes textes, Echec* echec) {
   Issue issue = Issue::Remplace;
-  std::optional<std::string> contenu = TelechargeTexte(f, adresse, textes.pendant, textes.apres, !echec, &issue);
+  std::optional<std::string> contenu = TelechargeTexte(message, adresse, textes.pendant, textes.apres, !echec, &issue);
   if (!contenu) {
     if (echec) echec->Note(issue, NomDansAdresse(adresse));
     return std::nullopt;
@@ -87,31 +87,31 @@ bool FicheEcrit(const Fiche& fiche, std::string_view local) {
   return fichier && fichier->write(fiche.contenu) && fichier->keep();
 }
 
-bool FicheInstalle(forms::Form& f, std::string_view adresse, std::string_view section, std::string_view local,
+bool FicheInstalle(forms::Control& message, std::string_view adresse, std::string_view section, std::string_view local,
                    Textes textes) {
-  const std::optional<Fiche> fiche = FicheTelecharge(f, adresse, textes);
+  const std::optional<Fiche> fiche = FicheTelecharge(message, adresse, textes);
   if (!fiche) return false;
   if (const std::string_view refus = FicheRefus(*fiche, section, local); !refus.empty()) {
-    f["message"].set_caption(std::string(refus));
+    message.set_caption(std::string(refus));
     return false;
   }
   return FicheEcrit(*fiche, local);
 }
 
-std::optional<Fiche> FicheVerifie(forms::Form& f, std::string_view ficheServeur, Echec* echec) {
-  std::optional<Fiche> fiche = FicheTelecharge(f, ServeurAdresse("download", ficheServeur),
+std::optional<Fiche> FicheVerifie(forms::Control& message, std::string_view ficheServeur, Echec* echec) {
+  std::optional<Fiche> fiche = FicheTelecharge(message, ServeurAdresse("download", ficheServeur),
                                                {"Vérification de la version", "Vérification terminée"}, echec);
   // temp.ini is where the check leaves what it read; the decision is taken on the bytes in hand.
   if (fiche) (void)FicheEcrit(*fiche, kFicheTemp);
   return fiche;
 }
 
-VersionsComparees VersionCompare(forms::Form& f, std::string_view section, std::string_view ficheLocale,
+VersionsComparees VersionCompare(forms::Control& message, std::string_view section, std::string_view ficheLocale,
                                  std::string_view ficheServeur, int16_t localeAbsente) {
   VersionsComparees versions;
   versions.locale = localeAbsente;
   if (FichierExiste(ficheLocale)) versions.locale = VersionLue(IniLit(section, "version", ficheLocale));
-  versions.fiche = FicheVerifie(f, ficheServeur);
+  versions.fiche = FicheVerifie(message, ficheServeur);
   // A fetch that failed compares with what the previous check left; a program is then held to
   // that record all the same.
   if (!versions.fiche) versions.fiche = FicheLaissee(section);
@@ -123,17 +123,17 @@ std::string Programme::Section() const { return section.empty() ? platform::ansi
 std::string Programme::FicheLocale() const { return platform::WinPath(dossier).join(local + ".ini").text(); }
 std::string Programme::Fichier() const { return platform::WinPath(dossier).join(local + ".exe").text(); }
 
-bool ProgrammeTelecharge(forms::Form& f, const Programme& programme, const std::optional<Fiche>& decidee,
+bool ProgrammeTelecharge(forms::Control& message, const Programme& programme, const std::optional<Fiche>& decidee,
                          Textes textesFiche, Textes textesProgramme, Echec* echec) {
   const std::string depuis = "/" + programme.nom;
   std::optional<Fiche> fiche = decidee;
-  if (!fiche) fiche = FicheTelecharge(f, ServeurAdresse(programme.serveur, depuis + ".ini"), textesFiche, echec);
+  if (!fiche) fiche = FicheTelecharge(message, ServeurAdresse(programme.serveur, depuis + ".ini"), textesFiche, echec);
   if (!fiche) return false;
   const std::string section = programme.Section();
   const std::string adresse = ServeurAdresse(programme.serveur, depuis + ".exe");
   // A program its record refuses is not fetched; the journal says why.
   const auto refuse = [&](std::string_view texte, Issue issue) {
-    f["message"].set_caption(std::string(texte));
+    message.set_caption(std::string(texte));
     platform::record(platform::download_event(adresse, programme.Fichier(), 0,
                                               issue == Issue::Ancienne ? "older version" : "refused"));
     return echec && echec->Note(issue, programme.nom + ".ini");
@@ -142,25 +142,25 @@ bool ProgrammeTelecharge(forms::Form& f, const Programme& programme, const std::
     return refuse(refus, refus == kTexteVersionAncienne ? Issue::Ancienne : Issue::NonAuthentique);
   const std::string empreinte = fiche->Empreinte(section);
   if (empreinte.empty()) return refuse(kFicheSansEmpreinte, Issue::NonAuthentique);
-  const Issue issue = TelechargeIssue(f, adresse, programme.Fichier(), textesProgramme.pendant, textesProgramme.apres,
+  const Issue issue = TelechargeIssue(message, adresse, programme.Fichier(), textesProgramme.pendant, textesProgramme.apres,
                                       {empreinte, !echec});
   if (issue != Issue::Remplace) return echec && echec->Note(issue, programme.nom + ".exe");
   (void)FicheEcrit(*fiche, programme.FicheLocale());  // a record that cannot be written: fetched again later
   return true;
 }
 
-bool OutilTelecharge(forms::Form& f, std::string_view serveur, std::string_view local, std::string_view pendant,
+bool OutilTelecharge(forms::Control& message, std::string_view serveur, std::string_view local, std::string_view pendant,
                      std::string_view apres) {
   const Programme programme{"download", std::string(serveur), std::string(kImportRep), std::string(local)};
-  return ProgrammeTelecharge(f, programme, std::nullopt, {}, {pendant, apres});
+  return ProgrammeTelecharge(message, programme, std::nullopt, {}, {pendant, apres});
 }
 
-bool OutilTelecharge(forms::Form& f, std::string_view serveur, std::string_view local, const Fiche& decidee) {
+bool OutilTelecharge(forms::Control& message, std::string_view serveur, std::string_view local, const Fiche& decidee) {
   const Programme programme{"download", std::string(serveur), std::string(kImportRep), std::string(local)};
-  return ProgrammeTelecharge(f, programme, decidee);
+  return ProgrammeTelecharge(message, programme, decidee);
 }
 
-bool RevampoInstalle(FMain& f) { return OutilTelecharge(f, "revampo", "revampo") && RevampoRemplace(); }
+bool RevampoInstalle(forms::Control& message) { return OutilTelecharge(message, "revampo", "revampo") && RevampoRemplace(); }
 
 bool RevampoRemplace() {
   const std::string frais = std::string(kImportRep) + "\\revampo.exe";

@@ -12,12 +12,10 @@
 
 #include "transfer/httpftp.h"
 
-#include "shell/tavelo.h"
+#include "model/etat.h"
+#include "modules/fenetre.h"
 
 namespace tavelo {
-
-// Where each check leaves the server record it fetched.
-inline constexpr std::string_view kFicheTemp = "c:\\tavelo\\import\\temp.ini";
 
 // A record's version: a whole number within -32768..32767, blanks around allowed. Nothing
 // for an absent value, a text that is not a whole number, or a number out of that range.
@@ -39,7 +37,7 @@ struct Textes {
 
 // The record at `adresse` (a full address) fetched whole and genuine; nothing otherwise
 // (said, or kept in `echec` when there is one).
-std::optional<Fiche> FicheTelecharge(forms::Form& f, std::string_view adresse, Textes textes = {},
+std::optional<Fiche> FicheTelecharge(forms::Control& message, std::string_view adresse, Textes textes = {},
                                      Echec* echec = nullptr);
 
 // Whether `fiche` may take the place of the local record `ficheLocale`: its version in
@@ -52,7 +50,7 @@ bool FicheEcrit(const Fiche& fiche, std::string_view local);
 
 // A record fetched, admitted and put in place of `local`; a record older than the local one
 // is refused, and the status line says so. True when `local` was replaced.
-bool FicheInstalle(forms::Form& f, std::string_view adresse, std::string_view section, std::string_view local,
+bool FicheInstalle(forms::Control& message, std::string_view adresse, std::string_view section, std::string_view local,
                    Textes textes = {});
 
 // The outcome of one check. A side without a usable version never makes the server newer:
@@ -68,13 +66,13 @@ struct VersionsComparees {
 // The server record `ficheServeur` (a path on the download server) fetched for a check, with
 // "Vérification de la version" / "Vérification terminée", and left in temp.ini. When it
 // cannot be fetched genuine, temp.ini keeps what the previous check left.
-std::optional<Fiche> FicheVerifie(forms::Form& f, std::string_view ficheServeur, Echec* echec = nullptr);
+std::optional<Fiche> FicheVerifie(forms::Control& message, std::string_view ficheServeur, Echec* echec = nullptr);
 
 // The version check: the local record's `version` in `section` (`localeAbsente` when the
 // record file does not exist), against the server record `ficheServeur` (FicheVerifie), or,
 // when that fetch fails, against what the previous check left in temp.ini (only genuine
 // records are ever written there); `fiche` is then that record.
-VersionsComparees VersionCompare(forms::Form& f, std::string_view section, std::string_view ficheLocale,
+VersionsComparees VersionCompare(forms::Control& message, std::string_view section, std::string_view ficheLocale,
                                  std::string_view ficheServeur, int16_t localeAbsente = 1);
 
 // A program on a server and its version record: "/" + `nom` + ".exe" checked against
@@ -96,22 +94,22 @@ struct Programme {
 // record takes the place of the local one only once the program is in place, so the local
 // record never names a version the disk does not hold. A record below the local one, or
 // without a usable version or a sha256, fetches nothing. True when the program was replaced.
-bool ProgrammeTelecharge(forms::Form& f, const Programme& programme, const std::optional<Fiche>& decidee,
+bool ProgrammeTelecharge(forms::Control& message, const Programme& programme, const std::optional<Fiche>& decidee,
                          Textes textesFiche = {}, Textes textesProgramme = {}, Echec* echec = nullptr);
 
 // A program of the download server into the update folder under the local name:
 // ProgrammeTelecharge of "/" + `serveur` + ".exe" and ".ini" to c:\tavelo\import\`local`
 // + ".exe" and ".ini", the record fetched first with the default texts, the program shown
 // with `pendant` / `apres` (the default texts when `pendant` is empty).
-bool OutilTelecharge(forms::Form& f, std::string_view serveur, std::string_view local, std::string_view pendant = {},
+bool OutilTelecharge(forms::Control& message, std::string_view serveur, std::string_view local, std::string_view pendant = {},
                      std::string_view apres = {});
 // The same against the record `decidee` of a check just made.
-bool OutilTelecharge(forms::Form& f, std::string_view serveur, std::string_view local, const Fiche& decidee);
+bool OutilTelecharge(forms::Control& message, std::string_view serveur, std::string_view local, const Fiche& decidee);
 
 // The update installer fetched, and c:\tavelo\Revampo.exe replaced from that fresh copy
 // through a copy beside it and one rename: there is never a moment without an installer,
 // and a failed download leaves the one there was. True when it was replaced.
-bool RevampoInstalle(FMain& f);
+bool RevampoInstalle(forms::Control& message);
 // c:\tavelo\Revampo.exe replaced from the copy in the update folder, the same way; false
 // (and the installer there untouched) when there is no copy or the rename is refused.
 bool RevampoRemplace();

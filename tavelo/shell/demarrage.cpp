@@ -10,21 +10,17 @@
 #include <platform/text.h>
 #include <platform/winpath.h>
 
-#include "modules/versionwindows.h"
+#include "model/versionwindows.h"
 #include "modules/versions.h"
-#include "shell/etat.h"
-#include "shell/semaine.h"
+#include "model/etat.h"
+#include "model/semaine.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 namespace tavelo {
 
 namespace {
-
-constexpr std::string_view kMarqueurPrepare = "C:\\tavelo\\import\\tavelo.set";
-constexpr std::string_view kRaccourciDeblocage = "C:\\tavelo\\import\\Débloquez TAVELO.url";
-constexpr std::string_view kFicheRevampo = "C:\\tavelo\\import\\revampo.ini";
 
 constexpr std::string_view kTitreFirewall = "Mise à jour de Tavelo, besoin d'aide";
 
@@ -43,11 +39,12 @@ constexpr std::string_view kTexteBonjour =
 
 // The module buttons of the group menu that the reminder hides, and the button of each
 // proposed module it shows in red.
-constexpr const char* kBoutonsRappel[] = {"Command8",  "Command7",  "Command9",  "Command10", "Command1",
-                                          "Command3",  "Command5",  "Command11", "Command12", "Command21",
-                                          "Command22", "Command23", "Command24", "LireRep",   "BtnSafeMode"};
-constexpr const char* kBoutonProposition[] = {"Command1", "Command3", "Command7", "Command8",
-                                              "Command5", "Command9", "Command10"};
+constexpr ControleDe kBoutonsRappel[] = {
+    &FMain::Command8,  &FMain::Command7,  &FMain::Command9,  &FMain::Command10, &FMain::Command1,
+    &FMain::Command3,  &FMain::Command5,  &FMain::Command11, &FMain::Command12, &FMain::Command21,
+    &FMain::Command22, &FMain::Command23, &FMain::Command24, &FMain::LireRep,   &FMain::BtnSafeMode};
+constexpr ControleDe kBoutonProposition[] = {&FMain::Command1, &FMain::Command3, &FMain::Command7, &FMain::Command8,
+                                             &FMain::Command5, &FMain::Command9, &FMain::Command10};
 constexpr int32_t kRouge = 0x000000FF;
 
 bool Absent(const std::string& valeur) { return valeur == "unknown"; }
@@ -58,7 +55,7 @@ int16_t Entier(const std::string& texte) { return Valeur(texte).entier(); }
 
 void EntierEcrit(std::string_view cle, int valeur) { EtatEcrit(cle, Valeur(static_cast<int32_t>(valeur)).entier()); }
 
-bool DepuisTavelo() { return platform::ansi_lower(forms::App().Path) == "c:\\tavelo"; }
+bool DepuisTavelo() { return platform::ansi_lower(forms::App().Path) == kTaveloRep; }
 
 // All users' desktop; on a system without that value, the Windows folder's "desktop" or
 // "bureau" folder as the system names it.
@@ -77,7 +74,7 @@ std::string BureauRep() {
 std::string RaccourciBureau() { return platform::WinPath(BureauRep()).join("Débloquez TAVELO.url").text(); }
 
 // A shortcut on the desktop is a courtesy: neither its copy nor its removal may stop the start.
-void RaccourciPose() { (void)platform::copy_file(kRaccourciDeblocage, RaccourciBureau(), false); }
+void RaccourciPose() { (void)platform::copy_file(ImportMaj("Débloquez TAVELO.url"), RaccourciBureau(), false); }
 void RaccourciRetire() { (void)platform::delete_file(RaccourciBureau()); }
 
 // The first Internet request of a version: makes a firewall ask the user.
@@ -85,7 +82,7 @@ void FicheRevampoTelecharge(FMain& f) {
   forms::MsgBox(TexteFirewall(), forms::vbInformation | forms::vbOKOnly, kTitreFirewall);
   if (!DossierExiste(kImportRep)) CheminCree(kImportRep);
   // The request itself is the point; an older record than the local one is refused there.
-  (void)FicheInstalle(f, ServeurAdresse("download", "/revampo.ini"), "REVAMPO", kFicheRevampo);
+  (void)FicheInstalle(*f.message, ServeurAdresse("download", "/revampo.ini"), "REVAMPO", ImportMaj("revampo.ini"));
 }
 
 // Step 1.
@@ -160,27 +157,27 @@ void ConnexionEtFicheInstalleur(FMain& f) {
 
 // The installation page of a copy that is not installed (or the completion page).
 void PageInstallationPrepare(FMain& f) {
-  f.PanneauMontre("Intro");
-  f["Précédent"].set_visible(false);
-  f["Suivant"].set_visible(false);
-  f["Internet"].set_visible(false);
+  f.PanneauMontre(*f.Intro);
+  f.Precedent->set_visible(false);
+  f.Suivant->set_visible(false);
+  f.Internet->set_visible(false);
   f.CodeModule = "intro";
-  f["Faire"].set_caption("Installer");
-  f["message"].set_caption("Voulez-vous installer cet outil ?");
-  f["QuelvoInternet"].set_visible(true);
-  f["QuelvoInternet"].set_enabled(true);
-  f["QuelvoInternet"].set_caption("Mode emploi");
-  f["info"].set_visible(false);
+  f.Faire->set_caption("Installer");
+  f.message->set_caption("Voulez-vous installer cet outil ?");
+  f.QuelvoInternet->set_visible(true);
+  f.QuelvoInternet->set_enabled(true);
+  f.QuelvoInternet->set_caption("Mode emploi");
+  f.info->set_visible(false);
 }
 
 void PageCompletionPrepare(FMain& f) {
   PageInstallationPrepare(f);
-  f["intro2"].set_caption(
+  f.intro2->set_caption(
       "Maleureusement, un problème est survenu lors de l'installation. Windows Vista en est la cause... Il faut "
       "donc refaire la fin de l'installation (Activer le démarrage automatique et créer les icônes).");
   f.CodeModule = "vista";
-  f["Faire"].set_caption("Compléter l'installation");
-  f["message"].set_caption("Voulez-vous terminer l'installation de cet outil ?");
+  f.Faire->set_caption("Compléter l'installation");
+  f.message->set_caption("Voulez-vous terminer l'installation de cet outil ?");
 }
 
 // The installer ran from a folder of its own and left it in `delete`: its tavelo.exe goes,
@@ -190,7 +187,7 @@ void InstalleurEfface(const std::string& valeur) {
   const platform::WinPath donne(valeur);
   const bool programme = platform::ansi_upper(platform::ansi_right(valeur, 10)) == "TAVELO.EXE";
   const platform::WinPath dossier = programme ? donne.parent() : donne;
-  if (platform::ansi_upper(dossier.without_separator().text()) == "C:\\TAVELO") return;
+  if (platform::ansi_upper(dossier.without_separator().text()) == platform::ansi_upper(kTaveloRep)) return;
   if (!programme && !DossierExiste(dossier.text())) return;
   const std::string installeur = programme ? donne.text() : dossier.join("tavelo.exe").text();
   if (FichierTrouve(installeur)) (void)platform::delete_file(installeur);  // a left-over copy is harmless
@@ -216,18 +213,18 @@ void PagePrepare(FMain& f) {
     if (stockee >= courante) forms::End();  // this week had its proposal
     if (semaine == "50" || semaine == "51" || semaine == "52") {
       f.CodeModule = "noel";
-      f["Propose"].press();
+      f.Propose->press();
       stockee += 1;
       if (stockee == 53) stockee = courante;
       EntierEcrit("Semaine", stockee);
       return;
     }
-    f["Propose"].press();
+    f.Propose->press();
     EtatEcrit("LastExec", f.CodeModule);
     stockee += 1;
     if (stockee >= 53) stockee = courante;
     EntierEcrit("Semaine", stockee);
-    f["infobtn"].set_visible(true);
+    f.infobtn->set_visible(true);
     return;
   }
   if (!commande.empty()) return;
@@ -246,24 +243,24 @@ void PagePrepare(FMain& f) {
   FormeCentre(f, 4);
   forms::DoEvents();
   if (f.CodeModule == "intro" || f.CodeModule == "noel" || f.CodeModule == "vista")
-    f["Propose"].press();
+    f.Propose->press();
   else
-    f["menu"].press();
-  f["menu"].set_visible(false);
+    f.menu->press();
+  f.menu->set_visible(false);
 }
 
 // Step 8: the background picture for the screen's resolution (fetched when missing) and the
 // version line. A picture that is missing or unreadable leaves the grey background.
 void FondEtVersion(FMain& f) {
   const bool ecran96 = platform::screen_dpi() == 96;
-  const std::string fond = ecran96 ? "C:\\tavelo\\l096.tav" : "C:\\tavelo\\l125.tav";
-  if (!FichierExiste(fond)) Telecharge(f, ServeurAdresse("download", ecran96 ? "/l096.tav" : "/l125.tav"), fond);
+  const std::string fond = Dans(kTaveloRepMaj, ecran96 ? "l096.tav" : "l125.tav");
+  if (!FichierExiste(fond)) Telecharge(*f.message, ServeurAdresse("download", ecran96 ? "/l096.tav" : "/l125.tav"), fond);
   const auto hote = platform::resolve_path(fond);
   f.set_picture(hote && FichierExiste(fond) ? hote->string() : std::string());
   f.move(f.left(), f.top(), kLargeurFenetre, kHauteurFenetre);
 
   const forms::Application& app = forms::App();
-  f["version"].set_caption("(" + app.EXEName + " v" + std::to_string(app.Major) + "." + std::to_string(app.Minor) +
+  f.version->set_caption("(" + app.EXEName + " v" + std::to_string(app.Major) + "." + std::to_string(app.Minor) +
                            "." + std::to_string(app.Revision) + ") / " + f.CodeModule + " / " + VersionWindows());
 }
 
@@ -276,15 +273,15 @@ void RappelDerniereProposition(FMain& f) {
     forms::MsgBox("Votre programme est maintenant à jour !");
     f.QuitteAssistant();
   }
-  f["Frame1"].set_caption("Sélectionner une tâche");
-  f["Label11"].set_visible(true);
-  for (const char* bouton : kBoutonsRappel) f[bouton].set_visible(false);
+  f.Frame1->set_caption("Sélectionner une tâche");
+  f.Label11->set_visible(true);
+  for (ControleDe bouton : kBoutonsRappel) (f.*bouton)->set_visible(false);
   if (dernier == "OK") return;
-  f["Label11"].set_visible(false);
-  f["Frame1"].set_caption("A faire");
+  f.Label11->set_visible(false);
+  f.Frame1->set_caption("A faire");
   const int code = CodeNumero(dernier);
   if (code >= 1 && code <= 7 && dernier == std::to_string(code)) {
-    forms::Control& bouton = f[kBoutonProposition[code - 1]];
+    forms::Control& bouton = *(f.*kBoutonProposition[code - 1]);
     bouton.set_backcolor(kRouge);
     bouton.set_visible(true);
   }
@@ -306,7 +303,7 @@ void FMain::Form_Load() {
     const TelechargementsBornes borne(std::chrono::seconds(platform::transfer_limits().startup_seconds));
     InstanceUniqueVerifie();
     move(left(), top(), kLargeurFenetre, kHauteurFenetre);
-    (*this)["message"].set_caption("");
+    message->set_caption("");
     CompteurDemarrage(*this);
     SemaineBorne();
     ConnexionEtFicheInstalleur(*this);

@@ -1,13 +1,17 @@
 // The proposal pages that Propose builds for each module code, and the duration hints of
-// infobtn and Timerinfo.
+// infobtn and Timerinfo. A page is a row of the table kPages; what a row cannot say is a
+// named exception beside it.
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "model/antivirus.h"
+#include "model/etat.h"
+#include "model/texte.h"
 #include "modules/espions.h"
-#include "shell/etat.h"
 #include "shell/tavelo.h"
-#include "shell/texte.h"
 
 namespace tavelo {
 
@@ -29,6 +33,203 @@ const char* const kConsigne7 = "Fermez toutes les autres applications et cliquez
 const char* const kConsigne8 = "Cliquez sur le bouton mode d'emploi afin de faire une sauvegarde.";
 const char* const kConsigne11 =
     "Cliquez sur Exécuter CWShredder afin de tester et nettoyer votre pc contre un spyware très persistant !";
+
+// What a page sets on a button of the column; what is not given stays as it is.
+struct Reglage {
+  std::optional<bool> visible = {};
+  std::optional<bool> enabled = {};
+  const char* caption = nullptr;
+  const char* tooltip = nullptr;
+};
+// QuelvoInternet showing the instructions.
+constexpr Reglage kModeEmploi = {.visible = true, .enabled = true, .caption = kModeEmploiQuelvo};
+
+// One page: the counter raised each time it shows, the panels put away and the one shown,
+// the title, the text and the red line (empty or none: left as they are), the three buttons.
+// Every page then hides info and shows menu and, unless `quitter` is false, Quitter.
+struct Page {
+  int code;
+  const char* compteur = nullptr;
+  std::vector<ControleDe> ranges = {};
+  ControleDe montre = nullptr;
+  std::string titre = {};
+  std::vector<Fragment> texte = {};
+  const char* consigne = nullptr;
+  Reglage faire = {}, internet = {}, quelvo = {};
+  bool quitter = true;
+};
+
+const std::vector<Page>& Pages() {
+  static const std::vector<Page> pages = {
+      {.code = kCodeNoel,
+       .titre = "Nos meilleurs voeux pour cette fin d'année",
+       .texte = {{0, "Quelvo aimerait vous offrir un fond d'écran pour cette fin d'année."},
+                 // "pettite": the greeting's own spelling.
+                 {2, "Il s'agit d'une pettite attention exprimée dans un fond d'écran, une simple image."},
+                 {1, "Sur notre site, vous trouverez d'autres fonds d'écran que vous pourrez employer librement."}},
+       .consigne = "Cliquez sur Nouveau fond pour installer ce fond d'écran..",
+       .faire = {.caption = "Nouveau fond"},
+       .internet = {.visible = true, .caption = "Voir",
+                    .tooltip = "Attention, pour cela vous devez vous connecter à Internet..."},
+       // The greeting leaves Quitter as it was.
+       .quitter = false},
+      {.code = 1,
+       .compteur = "Cask",
+       .titre = "Clean by Quelvo",
+       .texte = {{0, "Clean est un logiciel de nettoyage."},
+                 {2, "Son but est d'éliminer tous les fichiers indésirables qui sont dans votre pc. Malgré plusieurs "
+                     "outils de nettoyage fournis par Microsoft, il reste encore beaucoup de fichiers temporaires qui "
+                     "peuvent être supprimés."}},
+       .consigne = kImprimez,
+       .faire = {.caption = "Exécuter Clean"},
+       .internet = {.visible = true, .caption = "Site Auteur", .tooltip = kAstuceConnexion},
+       .quelvo = kModeEmploi},
+      {.code = 2,
+       .compteur = "Aask",
+       .titre = "Adaware by Lavasoft",
+       .texte = {{0, "Adaware est un logiciel d'éradication de spywares."},
+                 {2, "Les spywares sont des intrus qui peuvent entrer avec ou sans votre accord dans votre pc."},
+                 {1, "Certains ralentissent votre pc pour vous espionner, d'autres changent la page d'accueil "
+                     "Internet et d'autres encore créent de sérieux problèmes empêchant le travail sur le PC."}},
+       .consigne = kImprimez,
+       .faire = {.caption = "Exécuter Ad-Aware"},
+       .internet = {.visible = true, .caption = "Site Auteur"},
+       .quelvo = kModeEmploi},
+      {.code = 3,
+       .compteur = "Nask",
+       .titre = "Mise à jour de votre anti-virus",
+       .texte = {{0, "CAPITAL        Voici une des étapes les plus importantes dans le maintien de votre système."},
+                 {1, "Sécurité et fiabilité sont les maîtres mots. Un antivirus qui n'est pas à jour ne sert à rien !"},
+                 {1, "~ 5 minutes avec isdn 64k si vous exécutez cela souvent!"},
+                 {2, "Mc Afee et Panda Antivirus ne sont pas gérés par TAVELO !"}},
+       .consigne = kConsigne3,
+       .faire = {.tooltip = kAstuceConnexion},
+       // "Renouveller": the page's own spelling.
+       .internet = {.visible = true, .enabled = true, .caption = "Renouveller son antivirus",
+                    .tooltip = "Cette solution en français a été préparée surtout pour Norton..."},
+       .quelvo = {.visible = true, .enabled = true, .caption = "Mettre à jour manuellement",
+                  .tooltip = "Solution pour Norton en cas d'impossibilité de mise à jour via LiveUpdate et via "
+                             "Tavelo."}},
+      {.code = 4,
+       .compteur = "Wask",
+       .titre = "Mise à jour de Windows",
+       .texte = {{0, "CAPITAL        Voici une autre étape très importante dans le maintien de votre système."},
+                 {1, "Sécurité et fiabilité sont les maîtres mots. C'est gratuit pour ceux qui ont payé Windows..."},
+                 {2, "C'est utile et cela corrige les erreurs de Microsoft dans le domaine de la protection de vos "
+                     "données..."}},
+       .consigne = kConsigne4,
+       .faire = {.caption = "Mettre à jour Windows", .tooltip = kAstuceConnexion}},
+      {.code = 5,
+       .compteur = "Sask",
+       .titre = "Spybot by " + std::string(kAuteurSpybot),
+       .texte = {{0, "Spybot est un logiciel d'éradication de spywares."},
+                 {2, "Les spywares sont des intrus qui peuvent entrer avec ou sans votre accord dans votre pc."},
+                 {1, "Avant d'exécuter le programme, nous devons mettre à jour ses définitions."}},
+       .consigne = kConsigne5,
+       .faire = {.caption = "Mettre à jour Spybot"},
+       .internet = {.visible = true, .caption = "Site Auteur"},
+       .quelvo = kModeEmploi},
+      {.code = 6,
+       .compteur = "Compteur",
+       .titre = "Il est temps de mettre à jour TAVELO",
+       .texte = {{0, "Ce programme est régulièrement mis à jour et les mises à jour sont disponibles sur Internet"},
+                 {2, "Améliorations, corrections, ajouts de nouvelles fonctions et ajouts de nouveaux entretiens..."},
+                 {2, "Les mises à jour sont disponibles sur Internet."},
+                 {1, "- de 700 Ko  ~ 1.5 minutes avec isdn 64k"}},
+       .consigne = kConsigne6,
+       .faire = {.caption = "Télécharger", .tooltip = kAstuceConnexion},
+       // Hidden, yet named for the instructions.
+       .quelvo = {.caption = kModeEmploiQuelvo}},
+      {.code = 7,
+       .compteur = "Oask",
+       .ranges = {&FMain::backup},
+       .titre = "Mise à jour de Microsoft Office (Word, Excel, etc.)",
+       .texte = {{0, "Voici une étape qui vous permettra de corriger quelques bugs."},
+                 {1, "Voir même, dans certains cas, accélérer votre système"},
+                 {2, "Vos CD's Office seront requis pour faire ces mises à jour !"}},
+       .consigne = kConsigne7,
+       .faire = {.visible = true, .caption = "Mettre à jour Ms Office", .tooltip = kAstuceConnexion},
+       .quelvo = kModeEmploi},
+      // The backup page has no title nor text of its own: the panel backup says it.
+      {.code = 8,
+       .compteur = "Bask",
+       .ranges = {&FMain::auto_},
+       .montre = &FMain::backup,
+       .consigne = kConsigne8,
+       .faire = {.visible = false},
+       .internet = {.visible = true, .caption = "Mode d'emploi"},
+       .quelvo = {.caption = kModeEmploiQuelvo}},
+      // The statistics: their text is PageStatistiques'.
+      {.code = 9,
+       .ranges = {&FMain::About, &FMain::backup},
+       .montre = &FMain::auto_,
+       .faire = {.visible = false},
+       .internet = {.visible = true}},
+      {.code = 10,
+       .ranges = {&FMain::auto_},
+       .montre = &FMain::About,
+       .consigne = "Merci de lire cela !",
+       .faire = {.visible = true, .caption = "OK"},
+       .quelvo = {.enabled = false, .caption = "Mode emploi"}},
+      {.code = 11,
+       .compteur = "CWSask",
+       .ranges = {&FMain::About},
+       .titre = "CWShredder by Trend Micro, CWS spyware killer",
+       .texte = {{0, "Voici une étape qui vous permettra de corriger quelques bugs"},
+                 {1, "si vous êtes touchés par ce puissant spyware"},
+                 {2, "Ce programme est en anglais... mais un seul bouton fera tout pour vous... Fix"}},
+       .consigne = kConsigne11,
+       .faire = {.visible = true, .caption = "Exécuter CWShredder", .tooltip = kAstuceConnexion},
+       .quelvo = {.enabled = false, .caption = "Mode emploi"}},
+      {.code = 12,
+       .compteur = "CWask",
+       .titre = "Clean Manager by Microsoft",
+       .texte = {{0, "Clean Manager est un logiciel de nettoyage Microsoft"},
+                 {2, "Son but étant d'éliminer tous les fichiers indésirables qui sont dans votre pc. Microsoft ne "
+                     "l'a pas fait parfait... il restera encore beaucoup de fichiers temporaires qui pourront être "
+                     "supprimés. Clean by Quelvo vous aidera !"}},
+       .consigne = kImprimez,
+       .faire = {.visible = true, .caption = "Exécuter Clean Manager"},
+       .internet = {.visible = true, .caption = "Configurer Clean", .tooltip = kAstuceConnexion},
+       .quelvo = kModeEmploi},
+      // Whether the boot sequence is already active decides the buttons and the red line:
+      // SansEchecMontre.
+      {.code = 20,
+       .compteur = "safemode",
+       .titre = "Redémarrer Windows en mode sans échec",
+       .texte = {{0, "Le mode sans échec est un moyen de secours qui permet de réparer Windows"},
+                 {2, "Tavelo va activer une séquence de 8 secondes au démarrage qui vous permettra de choisir le mode "
+                     "sans échec."},
+                 {1, "Cela se fera au prochain Démarrage de Windows."},
+                 {2, "Si vous ne choisissez pas le mode sans échec, Windows démarrera normalement."}},
+       .faire = {.caption = "Activer Mode sans échec"},
+       .quelvo = {.caption = "Restaurer le démarrage"}},
+  };
+  return pages;
+}
+
+const Page* PageDuCode(int code) {
+  for (const Page& p : Pages())
+    if (p.code == code) return &p;
+  return nullptr;
+}
+
+void Regle(forms::Control& c, const Reglage& r) {
+  if (r.visible) c.set_visible(*r.visible);
+  if (r.enabled) c.set_enabled(*r.enabled);
+  if (r.caption) c.set_caption(r.caption);
+  if (r.tooltip) c.set_tooltip(r.tooltip);
+}
+
+// Page 3: Exécuter names Norton when one of its update tools is there.
+const char* AntivirusBouton() {
+  const bool lecteurD = LecteurPresent("D");
+  for (int i = 0; i < static_cast<int>(std::size(kOutilsAntivirus)); ++i) {
+    if (i >= kOutilsAntivirusC && !lecteurD) break;
+    if (FichierExiste(kOutilsAntivirus[i])) return "Mettre à jour Norton";
+  }
+  return "Mettre à jour Anti-virus";
+}
 
 // A count of the statistics as read, followed by its wording: singular below 2.
 std::string Compte(const Valeur& valeur, const char* singulier, const char* pluriel) {
@@ -69,301 +270,85 @@ const char* TexteDuCode(const Duree (&table)[N], const std::string& code) {
 
 }  // namespace
 
+// What every page starts from; the greeting and the installation pages keep their red line.
+void FMain::PageVide() {
+  Internet->set_visible(false);
+  QuelvoInternet->set_visible(false);
+  if (CodeModule != "noel" && CodeModule != "intro" && CodeModule != "vista") message->set_caption("");
+  Internet->set_tooltip("");
+  Faire->set_tooltip("");
+  Propositiontext->set_caption("");
+}
+
 void FMain::Propose_Click() {
-  auto c = [this](std::string_view nom) -> forms::Control& { return (*this)[nom]; };
-  forms::Control& internet = c("Internet");
-  forms::Control& quelvo = c("QuelvoInternet");
-  forms::Control& faire = c("Faire");
-  forms::Control& message = c("message");
+  PageVide();
+  const int code = CodeNumero(CodeModule);
+  const Page* page = PageDuCode(code);
+  // intro and vista are prepared by the start-up; follow-up codes by their module.
+  if (!page) return;
+  if (page->compteur) CompteurIncremente(page->compteur);
+  for (ControleDe p : page->ranges) PanneauRange(*(this->*p));
+  if (page->montre) PanneauMontre(*(this->*page->montre));
+  if (!page->titre.empty()) NomProg->set_caption(page->titre);
+  if (!page->texte.empty()) Propositiontext->set_caption(Texte(page->texte));
+  if (page->consigne) message->set_caption(page->consigne);
+  Regle(*Faire, page->faire);
+  Regle(*Internet, page->internet);
+  Regle(*QuelvoInternet, page->quelvo);
+  // The exceptions to the table.
+  if (code == 3) Faire->set_caption(AntivirusBouton());
+  // The backup may take the user long: the page never closes by itself.
+  if (code == 8) Autoquit->set_enabled(false);
+  if (code == 9) PageStatistiques();
+  if (code == 20) SansEchecMontre();
+  info->set_visible(false);
+  if (page->quitter) Quitter->set_visible(true);
+  menu->set_visible(true);
+}
 
-  internet.set_visible(false);
-  quelvo.set_visible(false);
-  if (CodeModule != "noel" && CodeModule != "intro" && CodeModule != "vista") message.set_caption("");
-  internet.set_tooltip("");
-  faire.set_tooltip("");
-  c("Propositiontext").set_caption("");
+void FMain::PageStatistiques() {
+  auto n = [](const char* cle) { return Valeur(EtatLit(cle, true)); };
+  const std::string compteur = EtatLit("Compteur");
+  const Valeur nettoyes = RegistreLit(platform::RegRoot::LocalMachine, kCleClean, "Nettoyés");
+  const Valeur clean = RegistreLit(platform::RegRoot::LocalMachine, kCleQuelvo, "Clean");
+  const std::string saut = SautLigne();
+  Label3->set_caption(
+      "Statistiques..." + saut + "Tavelo a été employé " + compteur + " fois.  Et voici le détail :" + saut +
+      Compte(n("Cask"), " Clean demandé, ", " Clean demandés, ") +
+      Compte(clean, " Clean exécuté et ", " Clean exécutés et ") +
+      Compte(nettoyes, " fichier effacé !", " fichiers effacés !") + saut +
+      Compte(n("Aask"), " Ad Aware demandé, ", " Ad Aware demandés, ") +
+      Compte(n("Aexec"), " Ad Aware exécuté !", " Ad Aware exécutés !") + saut +
+      Compte(n("Sask"), " SpyBot demandé, ", " SpyBot demandés, ") +
+      Compte(n("Sexec"), " SpyBot exécuté !", " SpyBot exécutés !") + saut +
+      Compte(n("Nask"), " mise à jour anti-virus demandée, ", " mises à jour anti-virus demandées, ") +
+      Compte(n("Nexec"), " mise à jour exécutée !", " mises à jour exécutées !") + saut +
+      Compte(n("Wask"), " mise à jour Windows demandée, ", " mises à jour Windows demandées, ") +
+      Compte(n("Wexec"), " Windows Update exécutée !", " Windows Update exécutées !") + saut +
+      Compte(n("Oask"), " mise à jour Ms Office demandée, ", " mises à jour Ms Office demandées, ") +
+      Compte(n("Oexec"), " Office Update exécutée !", " Office Update exécutées !"));
+  message->set_caption("Etonnant, non ?" + saut + "Vous pouvez quitter Tavelo !");
+  Internet->set_caption(ServeurHote("help"));
+}
 
-  // What most pages end with; some hide Internet once more after it.
-  auto fin = [&] {
-    c("info").set_visible(false);
-    c("Quitter").set_visible(true);
-    c("menu").set_visible(true);
-  };
-  auto page = [&](const char* titre, const std::string& texte, const char* consigne) {
-    c("NomProg").set_caption(titre);
-    c("Propositiontext").set_caption(texte);
-    message.set_caption(consigne);
-  };
-  auto modeEmploi = [&] {
-    quelvo.set_visible(true);
-    quelvo.set_enabled(true);
-    quelvo.set_caption(kModeEmploiQuelvo);
-  };
-
-  switch (CodeNumero(CodeModule)) {
-    case kCodeNoel: {
-      static const Fragment t[] = {
-          {0, "Quelvo aimerait vous offrir un fond d'écran pour cette fin d'année."},
-          {2, "Il s'agit d'une pettite attention exprimée dans un fond d'écran, une simple image."},
-          {1, "Sur notre site, vous trouverez d'autres fonds d'écran que vous pourrez employer librement."},
-      };
-      page("Nos meilleurs voeux pour cette fin d'année", Texte(t),
-           "Cliquez sur Nouveau fond pour installer ce fond d'écran..");
-      faire.set_caption("Nouveau fond");
-      internet.set_visible(true);
-      internet.set_caption("Voir");
-      internet.set_tooltip("Attention, pour cela vous devez vous connecter à Internet...");
-      c("info").set_visible(false);
-      c("menu").set_visible(true);
-      return;
-    }
-    case 1: {
-      CompteurIncremente("Cask");
-      static const Fragment t[] = {
-          {0, "Clean est un logiciel de nettoyage."},
-          {2,
-           "Son but est d'éliminer tous les fichiers indésirables qui sont dans votre pc. Malgré plusieurs outils de "
-           "nettoyage fournis par Microsoft, il reste encore beaucoup de fichiers temporaires qui peuvent être "
-           "supprimés."},
-      };
-      page("Clean by Quelvo", Texte(t), kImprimez);
-      faire.set_caption("Exécuter Clean");
-      internet.set_visible(true);
-      internet.set_caption("Site Auteur");
-      internet.set_tooltip(kAstuceConnexion);
-      modeEmploi();
-      break;
-    }
-    case 2:
-    case 5: {
-      const bool adaware = CodeModule == "2";
-      CompteurIncremente(adaware ? "Aask" : "Sask");
-      const Fragment t[] = {
-          {0, adaware ? "Adaware est un logiciel d'éradication de spywares."
-                      : "Spybot est un logiciel d'éradication de spywares."},
-          {2, "Les spywares sont des intrus qui peuvent entrer avec ou sans votre accord dans votre pc."},
-          {1, adaware ? "Certains ralentissent votre pc pour vous espionner, d'autres changent la page d'accueil "
-                        "Internet et d'autres encore créent de sérieux problèmes empêchant le travail sur le PC."
-                      : "Avant d'exécuter le programme, nous devons mettre à jour ses définitions."},
-      };
-      const std::string titre = adaware ? std::string("Adaware by Lavasoft") : "Spybot by " + std::string(kAuteurSpybot);
-      page(titre.c_str(), Texte(t), adaware ? kImprimez : kConsigne5);
-      faire.set_caption(adaware ? "Exécuter Ad-Aware" : "Mettre à jour Spybot");
-      internet.set_visible(true);
-      internet.set_caption("Site Auteur");
-      modeEmploi();
-      break;
-    }
-    case 3: {
-      CompteurIncremente("Nask");
-      faire.set_caption("Mettre à jour Anti-virus");
-      const bool lecteurD = LecteurPresent("D");
-      for (int i = 0; i < static_cast<int>(std::size(kOutilsAntivirus)); ++i) {
-        if (i >= kOutilsAntivirusC && !lecteurD) break;
-        if (FichierExiste(kOutilsAntivirus[i])) {
-          faire.set_caption("Mettre à jour Norton");
-          break;
-        }
-      }
-      static const Fragment t[] = {
-          {0, "CAPITAL        Voici une des étapes les plus importantes dans le maintien de votre système."},
-          {1, "Sécurité et fiabilité sont les maîtres mots. Un antivirus qui n'est pas à jour ne sert à rien !"},
-          {1, "~ 5 minutes avec isdn 64k si vous exécutez cela souvent!"},
-          {2, "Mc Afee et Panda Antivirus ne sont pas gérés par TAVELO !"},
-      };
-      page("Mise à jour de votre anti-virus", Texte(t), kConsigne3);
-      quelvo.set_tooltip("Solution pour Norton en cas d'impossibilité de mise à jour via LiveUpdate et via Tavelo.");
-      quelvo.set_visible(true);
-      quelvo.set_enabled(true);
-      quelvo.set_caption("Mettre à jour manuellement");
-      internet.set_tooltip("Cette solution en français a été préparée surtout pour Norton...");
-      internet.set_caption("Renouveller son antivirus");
-      internet.set_enabled(true);
-      internet.set_visible(true);
-      faire.set_tooltip(kAstuceConnexion);
-      break;
-    }
-    case 4: {
-      CompteurIncremente("Wask");
-      static const Fragment t[] = {
-          {0, "CAPITAL        Voici une autre étape très importante dans le maintien de votre système."},
-          {1, "Sécurité et fiabilité sont les maîtres mots. C'est gratuit pour ceux qui ont payé Windows..."},
-          {2,
-           "C'est utile et cela corrige les erreurs de Microsoft dans le domaine de la protection de vos données..."},
-      };
-      page("Mise à jour de Windows", Texte(t), kConsigne4);
-      faire.set_caption("Mettre à jour Windows");
-      faire.set_tooltip(kAstuceConnexion);
-      quelvo.set_visible(false);
-      break;
-    }
-    case 6: {
-      CompteurIncremente("Compteur");
-      static const Fragment t[] = {
-          {0, "Ce programme est régulièrement mis à jour et les mises à jour sont disponibles sur Internet"},
-          {2, "Améliorations, corrections, ajouts de nouvelles fonctions et ajouts de nouveaux entretiens..."},
-          {2, "Les mises à jour sont disponibles sur Internet."},
-          {1, "- de 700 Ko  ~ 1.5 minutes avec isdn 64k"},
-      };
-      page("Il est temps de mettre à jour TAVELO", Texte(t), kConsigne6);
-      faire.set_caption("Télécharger");
-      faire.set_tooltip(kAstuceConnexion);
-      quelvo.set_visible(false);
-      quelvo.set_caption(kModeEmploiQuelvo);
-      fin();
-      internet.set_visible(false);
-      return;
-    }
-    case 7: {
-      CompteurIncremente("Oask");
-      PanneauRange("backup");
-      static const Fragment t[] = {
-          {0, "Voici une étape qui vous permettra de corriger quelques bugs."},
-          {1, "Voir même, dans certains cas, accélérer votre système"},
-          {2, "Vos CD's Office seront requis pour faire ces mises à jour !"},
-      };
-      page("Mise à jour de Microsoft Office (Word, Excel, etc.)", Texte(t), kConsigne7);
-      internet.set_visible(false);
-      faire.set_visible(true);
-      faire.set_caption("Mettre à jour Ms Office");
-      faire.set_tooltip(kAstuceConnexion);
-      quelvo.set_caption(kModeEmploiQuelvo);
-      quelvo.set_visible(true);
-      quelvo.set_enabled(true);
-      break;
-    }
-    case 8: {
-      CompteurIncremente("Bask");
-      PanneauRange("auto");
-      PanneauMontre("backup");
-      internet.set_visible(true);
-      internet.set_caption("Mode d'emploi");
-      message.set_caption(kConsigne8);
-      faire.set_visible(false);
-      quelvo.set_visible(false);
-      quelvo.set_caption(kModeEmploiQuelvo);
-      c("Autoquit").set_enabled(false);
-      break;
-    }
-    case 9: {
-      PanneauRange("About");
-      PanneauRange("backup");
-      PanneauMontre("auto");
-      internet.set_visible(true);
-      auto n = [](const char* cle) { return Valeur(EtatLit(cle, true)); };
-      const std::string compteur = EtatLit("Compteur");
-      const Valeur nettoyes = RegistreLit(platform::RegRoot::LocalMachine, kCleClean, "Nettoyés");
-      const Valeur clean = RegistreLit(platform::RegRoot::LocalMachine, kCleQuelvo, "Clean");
-      const std::string saut = SautLigne();
-      c("Label3").set_caption(
-          "Statistiques..." + saut + "Tavelo a été employé " + compteur + " fois.  Et voici le détail :" + saut +
-          Compte(n("Cask"), " Clean demandé, ", " Clean demandés, ") +
-          Compte(clean, " Clean exécuté et ", " Clean exécutés et ") +
-          Compte(nettoyes, " fichier effacé !", " fichiers effacés !") + saut +
-          Compte(n("Aask"), " Ad Aware demandé, ", " Ad Aware demandés, ") +
-          Compte(n("Aexec"), " Ad Aware exécuté !", " Ad Aware exécutés !") + saut +
-          Compte(n("Sask"), " SpyBot demandé, ", " SpyBot demandés, ") +
-          Compte(n("Sexec"), " SpyBot exécuté !", " SpyBot exécutés !") + saut +
-          Compte(n("Nask"), " mise à jour anti-virus demandée, ", " mises à jour anti-virus demandées, ") +
-          Compte(n("Nexec"), " mise à jour exécutée !", " mises à jour exécutées !") + saut +
-          Compte(n("Wask"), " mise à jour Windows demandée, ", " mises à jour Windows demandées, ") +
-          Compte(n("Wexec"), " Windows Update exécutée !", " Windows Update exécutées !") + saut +
-          Compte(n("Oask"), " mise à jour Ms Office demandée, ", " mises à jour Ms Office demandées, ") +
-          Compte(n("Oexec"), " Office Update exécutée !", " Office Update exécutées !"));
-      message.set_caption("Etonnant, non ?" + saut + "Vous pouvez quitter Tavelo !");
-      internet.set_caption(ServeurHote("help"));
-      faire.set_visible(false);
-      break;
-    }
-    case 10: {
-      PanneauRange("auto");
-      PanneauMontre("About");
-      internet.set_visible(true);
-      faire.set_visible(true);
-      faire.set_caption("OK");
-      message.set_caption("Merci de lire cela !");
-      quelvo.set_visible(false);
-      quelvo.set_enabled(false);
-      quelvo.set_caption("Mode emploi");
-      fin();
-      internet.set_visible(false);
-      return;
-    }
-    case 11: {
-      CompteurIncremente("CWSask");
-      PanneauRange("About");
-      static const Fragment t[] = {
-          {0, "Voici une étape qui vous permettra de corriger quelques bugs"},
-          {1, "si vous êtes touchés par ce puissant spyware"},
-          {2, "Ce programme est en anglais... mais un seul bouton fera tout pour vous... Fix"},
-      };
-      page("CWShredder by Trend Micro, CWS spyware killer", Texte(t), kConsigne11);
-      faire.set_caption("Exécuter CWShredder");
-      faire.set_tooltip(kAstuceConnexion);
-      faire.set_visible(true);
-      internet.set_visible(false);
-      quelvo.set_visible(false);
-      quelvo.set_enabled(false);
-      quelvo.set_caption("Mode emploi");
-      break;
-    }
-    case 12: {
-      CompteurIncremente("CWask");
-      static const Fragment t[] = {
-          {0, "Clean Manager est un logiciel de nettoyage Microsoft"},
-          {2,
-           "Son but étant d'éliminer tous les fichiers indésirables qui sont dans votre pc. Microsoft ne l'a pas fait "
-           "parfait... il restera encore beaucoup de fichiers temporaires qui pourront être supprimés. Clean by "
-           "Quelvo vous aidera !"},
-      };
-      page("Clean Manager by Microsoft", Texte(t), kImprimez);
-      faire.set_visible(true);
-      faire.set_caption("Exécuter Clean Manager");
-      internet.set_visible(true);
-      internet.set_caption("Configurer Clean");
-      internet.set_tooltip(kAstuceConnexion);
-      modeEmploi();
-      break;
-    }
-    case 20: {
-      CompteurIncremente("safemode");
-      static const Fragment t[] = {
-          {0, "Le mode sans échec est un moyen de secours qui permet de réparer Windows"},
-          {2,
-           "Tavelo va activer une séquence de 8 secondes au démarrage qui vous permettra de choisir le mode sans "
-           "échec."},
-          {1, "Cela se fera au prochain Démarrage de Windows."},
-          {2, "Si vous ne choisissez pas le mode sans échec, Windows démarrera normalement."},
-      };
-      c("NomProg").set_caption("Redémarrer Windows en mode sans échec");
-      c("Propositiontext").set_caption(Texte(t));
-      faire.set_tooltip("");
-      faire.set_caption("Activer Mode sans échec");
-      const bool sequence = EtatLit("Backup") == "1";
-      faire.set_visible(!sequence);
-      quelvo.set_enabled(sequence);
-      quelvo.set_visible(sequence);
-      message.set_caption(sequence ? "Séquence de démarrage déjà activée !"
-                                   : "Cliquez sur Activer le mode sans échec, pour mettre à jour votre séquence de "
-                                     "démarrage");
-      quelvo.set_caption("Restaurer le démarrage");
-      break;
-    }
-    default:
-      // intro and vista are prepared by the start-up; follow-up codes by their module.
-      return;
-  }
-  fin();
+void FMain::SansEchecMontre() {
+  const bool sequence = EtatLit("Backup") == "1";
+  Faire->set_visible(!sequence);
+  QuelvoInternet->set_enabled(sequence);
+  QuelvoInternet->set_visible(sequence);
+  message->set_caption(sequence ? "Séquence de démarrage déjà activée !"
+                                : "Cliquez sur Activer le mode sans échec, pour mettre à jour votre séquence de "
+                                  "démarrage");
 }
 
 void FMain::infobtn_Click() {
-  if (const char* texte = TexteDuCode(kDurees, CodeModule)) (*this)["message"].set_caption(texte);
-  (*this)["Timerinfo"].set_enabled(true);
+  if (const char* texte = TexteDuCode(kDurees, CodeModule)) message->set_caption(texte);
+  Timerinfo->set_enabled(true);
 }
 
 void FMain::Timerinfo_Timer() {
-  if (const char* texte = TexteDuCode(kConsignes, CodeModule)) (*this)["message"].set_caption(texte);
-  (*this)["Timerinfo"].set_enabled(false);
+  if (const char* texte = TexteDuCode(kConsignes, CodeModule)) message->set_caption(texte);
+  Timerinfo->set_enabled(false);
 }
 
 }  // namespace tavelo

@@ -8,8 +8,8 @@
 #include <platform/winpath.h>
 
 #include "ketrolib.h"
-#include "shell/etat.h"
-#include "shell/raccourcis.h"
+#include "model/etat.h"
+#include "model/raccourcis.h"
 #include "shell/tavelo.h"
 #include "transfer/httpftp.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 // A shortcut file of the update folder, fetched when missing (the download's own texts).
 void RaccourciAssure(FMain& f, std::string_view nom, std::string_view serveur) {
-  if (!FichierExiste(Import(nom))) (void)Telecharge(f, ServeurAdresse("download", serveur), Import(nom));
+  if (!FichierExiste(Import(nom))) (void)Telecharge(*f.message, ServeurAdresse("download", serveur), Import(nom));
 }
 
 // A copy that replaces what is there; its errors are ignored.
@@ -33,12 +33,12 @@ void ConnexionChoisie(FMain& f, int index, bool pageParametres) {
   if (index != 0) {
     EtatEcrit("Mode", "0");
     if (pageParametres) {
-      for (const char* nom : {"rezol", "Label13", "Text1"}) f[nom].set_visible(false);
-      for (forms::Control* r : f.array("rezo")) r->set_visible(false);
+      for (forms::Control* c : {f.rezol, f.Label13, f.Text1}) c->set_visible(false);
+      for (forms::Control* r : f.rezo) r->set_visible(false);
     }
   } else if (pageParametres) {
-    f["rezol"].set_visible(true);
-    for (forms::Control* r : f.array("rezo")) r->set_visible(true);
+    f.rezol->set_visible(true);
+    for (forms::Control* r : f.rezo) r->set_visible(true);
   }
   f.ModeConnexion = Valeur(std::to_string(index));
 }
@@ -46,15 +46,15 @@ void ConnexionChoisie(FMain& f, int index, bool pageParametres) {
 }  // namespace
 
 void FMain::Command14_Click() {
-  for (const char* nom : {"auto", "Pmenu"}) PanneauRange(nom);
-  PanneauMontre("Param");
-  for (const char* nom : {"menu", "Précédent", "Suivant", "Internet", "Faire", "QuelvoInternet", "Quitter", "info"})
-    (*this)[nom].set_visible(false);
-  (*this)["message"].set_caption("");
-  if (EtatLit("Mode") == "0") (*this)("rezo", 0).set_value(1);
+  for (forms::Control* p : {auto_, Pmenu}) PanneauRange(*p);
+  PanneauMontre(*Param);
+  for (forms::Control* c : {menu, Precedent, Suivant, Internet, Faire, QuelvoInternet, Quitter, info})
+    c->set_visible(false);
+  message->set_caption("");
+  if (EtatLit("Mode") == "0") rezo[0]->set_value(1);
   const int choix = ModeConnexion == 0 ? 0 : ModeConnexion == 1 ? 1 : 2;
-  (*this)("Option2", choix).set_value(1);
-  (*this)["Text1"].set_text(RegistreLit(platform::RegRoot::LocalMachine, kCleQuelvo, "RépertoireMiseAJour").texte());
+  Option2[choix]->set_value(1);
+  Text1->set_text(RegistreLit(platform::RegRoot::LocalMachine, kCleQuelvo, "RépertoireMiseAJour").texte());
 }
 
 void FMain::Option1_Click(int index) { ConnexionChoisie(*this, index, false); }
@@ -64,20 +64,20 @@ void FMain::rezo_Click(int index) {
   EtatEcrit("Mode", index);
   const bool reseau = index != 0;
   if (!reseau) RepertoireMiseAJourEcrit(kRepertoireImport);
-  (*this)["Label13"].set_visible(reseau);
-  (*this)["Text1"].set_visible(reseau);
+  Label13->set_visible(reseau);
+  Text1->set_visible(reseau);
 }
 
-void FMain::Text1_Change() { RepertoireMiseAJourEcrit((*this)["Text1"].text()); }
+void FMain::Text1_Change() { RepertoireMiseAJourEcrit(Text1->text()); }
 
 void FMain::Command15_Click() {
-  (*this)["message"].set_caption("Apprenez à entretenir votre ordinateur !");
-  PanneauRange("Param");
-  PanneauRange("About");
-  PanneauMontre("Pmenu");
-  for (const char* nom : {"Internet", "Faire", "QuelvoInternet", "menu"}) (*this)[nom].set_visible(false);
-  (*this)["Autoquit"].set_enabled(false);
-  (*this)["Quitter"].set_visible(true);
+  message->set_caption("Apprenez à entretenir votre ordinateur !");
+  PanneauRange(*Param);
+  PanneauRange(*About);
+  PanneauMontre(*Pmenu);
+  for (forms::Control* c : {Internet, Faire, QuelvoInternet, menu}) c->set_visible(false);
+  Autoquit->set_enabled(false);
+  Quitter->set_visible(true);
 }
 
 void FMain::Command16_Click() {
@@ -94,7 +94,7 @@ void FMain::Command16_Click() {
   const std::string bureau = BureauCommun();
   RaccourciAssure(*this, "tavelo.url", "/tavelo.url");
   CopieEcrase(Import("tavelo.url"), bureau, "tavelo.lnk");
-  (*this)["message"].set_caption(
+  message->set_caption(
       "Traitement des icônes et du démarrage automatique terminé. Tavelo sera actif tous les débuts de semaine !");
 }
 
@@ -108,7 +108,7 @@ void FMain::Command17_Click() {
   }
   for (const char* cle : {"Software\\Quelvo\\Quelvo", "Software\\Quelvo\\Quelvo Soft", "Software\\Quelvo"})
     RepertoireMiseAJourEcrit(kRepertoireImport, cle);
-  (*this)["message"].set_caption(
+  message->set_caption(
       "Désactivation de Tavelo au démarrage automatique terminée ! Vous pouvez toujours employer Tavelo manuellement, "
       "toutefois, le programme ne viendra plus vous faire des rappels pour nettoyer, entretenir, réparer et "
       "sauvegarder votre pc...");

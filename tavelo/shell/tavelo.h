@@ -1,75 +1,90 @@
 #pragma once
 // The assistant's window Main: the proposal pages, the group menu, the column of buttons on
 // the right, and the run state its handlers share.
+#include <array>
 #include <string>
 #include <string_view>
 
 #include <forms/forms.h>
 
 #include "ketrolib.h"
+#include "model/codes.h"
+#include "modules/fenetre.h"
 
 namespace tavelo {
-
-// Panels are shown at 480,360 and put away below the client area.
-inline constexpr int kPanneauGauche = 480;
-inline constexpr int kPanneauHaut = 360;
-inline constexpr int kPanneauRange = 5360;
-// Where the installation parks the introduction and the check list.
-inline constexpr int kPanneauGare = 6360;
 
 inline constexpr int kLargeurFenetre = 9120;
 inline constexpr int kHauteurFenetre = 5100;
 
-// The anti-virus update tools, in the order they are tried; the last five are on drive D.
-inline constexpr int kOutilsAntivirusC = 5;
-inline constexpr const char* kOutilsAntivirus[] = {
-    "c:\\Program Files\\Symantec AntiVirus\\VPDN_LU.exe",
-    "c:\\Program Files\\Symantec_Client_Security\\Symantec AntiVirus\\VPDN_LU.exe",
-    "C:\\Program Files\\SAV\\Symantec AntiVirus\\VPDN_LU.exe",
-    "c:\\Program Files\\Symantec Client Security\\Symantec AntiVirus\\VPDN_LU.exe",
-    "C:\\Program Files\\Symantec\\LiveUpdate\\LUALL.EXE",
-    "d:\\Program Files\\Symantec AntiVirus\\VPDN_LU.exe",
-    "d:\\Program Files\\Symantec_Client_Security\\Symantec AntiVirus\\VPDN_LU.exe",
-    "d:\\Program Files\\SAV\\Symantec AntiVirus\\VPDN_LU.exe",
-    "d:\\Program Files\\Symantec Client Security\\Symantec AntiVirus\\VPDN_LU.exe",
-    "d:\\Program Files\\Symantec\\LiveUpdate\\LUALL.EXE",
-};
-
-// A module code as a number, for the dispatch of the buttons that act on it: "1" to "9999"
-// give their number, the named codes the constants below, any other text kCodeAucun.
-inline constexpr int kCodeAucun = -1;
-inline constexpr int kCodeIntro = -2;
-inline constexpr int kCodeVista = -3;
-inline constexpr int kCodeNoel = -4;
-int CodeNumero(const std::string& code);
-
-class FMain : public forms::Form {
+class FMain : public forms::Form, public Fenetre {
  public:
   FMain();
 
-  // Window fields: the code of the page on screen (empty at start) and the connection mode
-  // of this run (0 none, 1 dial-up, 2 permanent; compared as a number).
-  std::string CodeModule;
-  Valeur ModeConnexion;
-  // The start-up found the update folder staged beforehand (and used up its marker): the
-  // installation of this run then downloads nothing it could find there.
-  bool ImportPrepare = false;
+  // The controls only the window uses (the modules' are Fenetre's), each set where it is made.
+  forms::Control* Label6 = nullptr;  // the page: the lines that open the maker's page, the
+  forms::Control* Label7 = nullptr;  // version line, the introduction's second text
+  forms::Control* version = nullptr;
+  forms::Control* intro2 = nullptr;
+  forms::Control* Param = nullptr;  // the configuration page
+  std::array<forms::Control*, 3> Option2{};
+  forms::Control* rezol = nullptr;
+  std::array<forms::Control*, 2> rezo{};
+  forms::Control* Label13 = nullptr;
+  forms::Control* Text1 = nullptr;
+  forms::Control* Command16 = nullptr;
+  forms::Control* Command17 = nullptr;
+  forms::Control* Command15 = nullptr;
+  forms::Control* auto_ = nullptr;  // "auto": how-to and statistics; then backup and about
+  forms::Control* Label3 = nullptr;
+  forms::Control* backup = nullptr;
+  forms::Control* About = nullptr;
+  forms::Control* Pmenu = nullptr;  // the group menu: the group buttons, help, configuration,
+  forms::Control* Command2 = nullptr;  // statistics, and Frame1 with the module buttons
+  forms::Control* Command4 = nullptr;
+  forms::Control* Command6 = nullptr;
+  forms::Control* Command19 = nullptr;
+  forms::Control* Command20 = nullptr;
+  forms::Control* Command13 = nullptr;
+  forms::Control* Command14 = nullptr;
+  forms::Control* Command18 = nullptr;
+  forms::Control* Frame1 = nullptr;
+  forms::Control* Label11 = nullptr;
+  forms::Control* Command7 = nullptr;
+  forms::Control* Command8 = nullptr;
+  forms::Control* Command9 = nullptr;
+  forms::Control* Command10 = nullptr;
+  forms::Control* Command1 = nullptr;
+  forms::Control* Command3 = nullptr;
+  forms::Control* Command5 = nullptr;
+  forms::Control* Command23 = nullptr;
+  forms::Control* Command21 = nullptr;
+  forms::Control* Command22 = nullptr;
+  forms::Control* LireRep = nullptr;
+  forms::Control* BtnSafeMode = nullptr;
+  forms::Control* Command11 = nullptr;
+  forms::Control* Command12 = nullptr;
+  forms::Control* Command24 = nullptr;
+  forms::Control* btnSpam = nullptr;
+  forms::Control* superclean = nullptr;
+  forms::Control* infobtn = nullptr;  // the column's duration hint
+  forms::Control* Timerinfo = nullptr;
+  forms::Control* Autoquit = nullptr;
 
   // The load handler: the start-up.
   void Form_Load();
 
   // Panels: shown at 480,360 and visible; put away at 480,5360 and hidden.
-  void PanneauMontre(std::string_view nom);
-  void PanneauRange(std::string_view nom);
+  void PanneauMontre(forms::Control& panneau) override;
+  void PanneauRange(forms::Control& panneau);
 
   // Navigation.
   void menu_Click();
   void Precedent_Click();
   void Suivant_Click();
   // A group button of the menu: its caption in Frame1 and its module buttons shown.
-  void Groupe_Click(const std::string& bouton);
+  void Groupe_Click(forms::Control& bouton);
   // A module button of the menu: the page of `code`.
-  void Module_Click(const std::string& bouton, const std::string& code);
+  void Module_Click(forms::Control& bouton, const std::string& code);
   void Command13_Click();
   void BtnSafeMode_Click();
 
@@ -101,9 +116,6 @@ class FMain : public forms::Form {
   void message_Click();
   void version_Click();
 
-  // The one orderly end: moves the weekly proposal on for an automatic start, unloads the
-  // window and ends the process. Never returns.
-  [[noreturn]] void QuitteAssistant();
   // The user's close box ends the assistant at once, as Quitter does but without moving the
   // proposal on: a download or any other work under way stops there (its partial file goes
   // with it), and nothing after it runs. Unloading the window alone would let the handler
@@ -111,10 +123,32 @@ class FMain : public forms::Form {
   void Form_QueryUnload(int mode);
   void Quitter_Click();
   void Autoquit_Timer();
+
+ private:
+  void Termine() override;
+
+  // The constructor's steps, in the order the controls lie on each other.
+  void ConstruitFenetre();
+  void ConstruitPage();
+  void ConstruitIntro();
+  void ConstruitInstall();
+  void ConstruitParam();
+  void ConstruitPanneauxInfo();
+  void ConstruitMenu();
+  void ConstruitColonne();
+  void ConstruitMinuteries();
+  void RelieBoutons();
+  void RelieMenu();
+  void RelieVariables();
+
+  // Propose's steps (pages.cpp).
+  void PageVide();
+  void PageStatistiques();
+  void SansEchecMontre();
 };
 
-// A web page through the shell's "open": nothing waits for it and its result is not used.
-void PageOuvre(std::string_view adresse);
+// A control of the window, for the tables of buttons.
+using ControleDe = forms::Control* FMain::*;
 
 // True when the command text marks the automatic start: "/AUTO" at its very start, in any case.
 bool DemarrageAuto(std::string_view commande);

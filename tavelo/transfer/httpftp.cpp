@@ -23,7 +23,7 @@
 #include <platform/text.h>
 #include <platform/winpath.h>
 
-#include "shell/etat.h"
+#include "transfer/serveurs.h"
 
 namespace tavelo {
 
@@ -223,12 +223,12 @@ Issue Transfere(std::string_view adresse, const Exigences& exigences,
 // The status line and the pointer around one download, and its line in the journal
 // (`cible`: the file it replaces, empty for a record read into memory); the outcome is the
 // caller's.
-Issue TelechargeAvecTextes(forms::Form& fenetre, std::string_view adresse, std::string_view local,
+Issue TelechargeAvecTextes(forms::Control& message, std::string_view adresse, std::string_view local,
                            std::string_view cible, std::string_view pendant, std::string_view apres,
                            const Exigences& exigences, const std::function<std::optional<Destination>()>& ouvre) {
   forms::SetScreenMousePointer(forms::vbHourglass);
   const bool textesDefaut = pendant.empty();
-  fenetre["message"].set_caption(textesDefaut ? "Téléchargement en cours" : std::string(pendant));
+  message.set_caption(textesDefaut ? "Téléchargement en cours" : std::string(pendant));
   forms::DoEvents();
   Issue issue = Issue::NonCree;
   uint64_t octets = 0;
@@ -242,7 +242,7 @@ Issue TelechargeAvecTextes(forms::Form& fenetre, std::string_view adresse, std::
   std::string fin = textesDefaut ? "Téléchargement terminé" : std::string(apres);
   if (issue == Issue::SansConnexion && textesDefaut) fin = "Pas de connexion Internet";
   if (const std::string_view echec = TexteDeLIssue(issue); !echec.empty()) fin = echec;
-  fenetre["message"].set_caption(fin);
+  message.set_caption(fin);
   forms::SetScreenMousePointer(forms::vbDefault);
   return issue;
 }
@@ -266,7 +266,7 @@ std::string NomDansAdresse(std::string_view adresse) {
   return nom;
 }
 
-Issue TelechargeIssue(forms::Form& fenetre, std::string_view adresse, std::string_view local, std::string_view pendant,
+Issue TelechargeIssue(forms::Control& message, std::string_view adresse, std::string_view local, std::string_view pendant,
                       std::string_view apres, Exigences exigences) {
   // The old file stays in place until the new one is whole and genuine.
   std::optional<platform::StagedFile> fichier;
@@ -279,15 +279,15 @@ Issue TelechargeIssue(forms::Form& fenetre, std::string_view adresse, std::strin
         [&] { return fichier->keep() ? Issue::Remplace : EcritureRefusee(); },
         platform::WinPath(local).name()};
   };
-  return TelechargeAvecTextes(fenetre, adresse, local, local, pendant, apres, exigences, ouvre);
+  return TelechargeAvecTextes(message, adresse, local, local, pendant, apres, exigences, ouvre);
 }
 
-bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view local, std::string_view pendant,
+bool Telecharge(forms::Control& message, std::string_view adresse, std::string_view local, std::string_view pendant,
                 std::string_view apres, std::string_view empreinte) {
-  return TelechargeIssue(fenetre, adresse, local, pendant, apres, {empreinte}) == Issue::Remplace;
+  return TelechargeIssue(message, adresse, local, pendant, apres, {empreinte}) == Issue::Remplace;
 }
 
-std::optional<std::string> TelechargeTexte(forms::Form& fenetre, std::string_view adresse, std::string_view pendant,
+std::optional<std::string> TelechargeTexte(forms::Control& message, std::string_view adresse, std::string_view pendant,
                                            std::string_view apres, bool boites, Issue* issue) {
   std::string contenu;
   const std::string nom = NomDansAdresse(adresse);
@@ -298,7 +298,7 @@ std::optional<std::string> TelechargeTexte(forms::Form& fenetre, std::string_vie
                        },
                        [] { return Issue::Remplace; }, nom};
   };
-  const Issue fin = TelechargeAvecTextes(fenetre, adresse, nom, {}, pendant, apres, {{}, boites}, ouvre);
+  const Issue fin = TelechargeAvecTextes(message, adresse, nom, {}, pendant, apres, {{}, boites}, ouvre);
   if (issue) *issue = fin;
   if (fin != Issue::Remplace) return std::nullopt;
   return contenu;

@@ -1,6 +1,6 @@
 #pragma once
-// The assistant's one download procedure and its connection test. The status line is the
-// window's red label `message`.
+// The assistant's one download procedure and its connection test. Each download tells its
+// progress in the status line it is given (the window's red label `message`).
 #include <chrono>
 #include <optional>
 #include <string>
@@ -55,17 +55,17 @@ struct Exigences {
 // download that fails on the way (cut short, not genuine, the disk full) says so in the
 // status line instead of the text afterwards. When the outcome is not Remplace, the file
 // that was there is untouched.
-Issue TelechargeIssue(forms::Form& fenetre, std::string_view adresse, std::string_view local,
+Issue TelechargeIssue(forms::Control& message, std::string_view adresse, std::string_view local,
                       std::string_view pendant = {}, std::string_view apres = {}, Exigences exigences = {});
 
 // The same, true when `local` now holds the genuine copy just fetched; every failure has been
 // said to the user already.
-bool Telecharge(forms::Form& fenetre, std::string_view adresse, std::string_view local,
+bool Telecharge(forms::Control& message, std::string_view adresse, std::string_view local,
                 std::string_view pendant = {}, std::string_view apres = {}, std::string_view empreinte = {});
 
 // The same for a small file (a version record, at most 64 KB), fetched whole into memory:
 // its bytes when they came whole and genuine, otherwise nothing (and `issue` says why).
-std::optional<std::string> TelechargeTexte(forms::Form& fenetre, std::string_view adresse,
+std::optional<std::string> TelechargeTexte(forms::Control& message, std::string_view adresse,
                                            std::string_view pendant = {}, std::string_view apres = {},
                                            bool boites = true, Issue* issue = nullptr);
 

@@ -271,7 +271,7 @@ TEST_P(BoutonsFinInstallation, TheInstallationsLastButtonHandsOverToTheInstalled
   tavelo::EtatEcrit("Cask", "3");
   tavelo::EtatEcrit("Proposition", "7");
   // The page as the installation leaves it.
-  f().PanneauMontre("Install");
+  f().PanneauMontre(f()["Install"]);
   (*this)["Intro"].move(480, 6360);
   for (const char* nom : {"Précédent", "Suivant", "Faire"}) (*this)[nom].set_visible(false);
   (*this)["Internet"].set_caption(k.caption);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "banc.h"
+#include "model/antivirus.h"
 #include "cas.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "../support/machine_fixture.h"
 #include "rendu_muet.h"
-#include "shell/etat.h"
+#include "model/etat.h"
 #include "shell/tavelo.h"
 
 namespace banc {

@@ -202,7 +202,7 @@ TEST_F(Fenetre, PanelsOfTheBackupStatisticsAndAboutPages) {
       {"11", nullptr, {"About"}},
   };
   for (const Cas& k : cas) {
-    for (const char* p : {"auto", "backup", "About"}) f().PanneauMontre(p);
+    for (const char* p : {"auto", "backup", "About"}) f().PanneauMontre(f()[p]);
     Page(k.code);
     if (k.montre) {
       EXPECT_TRUE(f()[k.montre].visible()) << k.code;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "machine_fixture.h"
-#include "modules/versionwindows.h"
-#include "shell/semaine.h"
-#include "transfer/miseajour.h"
+#include "model/versionwindows.h"
+#include "model/semaine.h"
+#include "modules/miseajour.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "transcript.h"
 #include "modules/versions.h"
 #include "transfer/httpftp.h"
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ class Telechargement : public MachineTest {
   bool Telecharge(const std::string& adresse, const std::string& local, const std::string& pendant = {},
                   const std::string& apres = {}, const std::string& empreinte = {}) {
     bool remplace = false;
-    forms::Run(0, nullptr, [&] { remplace = tavelo::Telecharge(*fenetre_, adresse, local, pendant, apres, empreinte); });
+    forms::Run(0, nullptr, [&] { remplace = tavelo::Telecharge((*fenetre_)["message"], adresse, local, pendant, apres, empreinte); });
     return remplace;
   }
 
@@ -607,7 +607,7 @@ class ProgrammeEtFiche : public Telechargement {
   }
   bool OutilTelecharge() {
     bool remplace = false;
-    forms::Run(0, nullptr, [&] { remplace = tavelo::OutilTelecharge(*fenetre_, "clean", "clean"); });
+    forms::Run(0, nullptr, [&] { remplace = tavelo::OutilTelecharge((*fenetre_)["message"], "clean", "clean"); });
     return remplace;
   }
   std::string Fiche(const std::string& modele, const std::string& programme) {
@@ -675,12 +675,12 @@ TEST_F(ProgrammeEtFiche, LeProgrammeSuitLaFicheQuiADecide) {
 
   forms::Run(0, nullptr, [&] {
     const tavelo::VersionsComparees v =
-        tavelo::VersionCompare(*fenetre_, "CLEAN", "c:\\tavelo\\import\\clean.ini", "/clean.ini");
+        tavelo::VersionCompare((*fenetre_)["message"], "CLEAN", "c:\\tavelo\\import\\clean.ini", "/clean.ini");
     ASSERT_TRUE(v.ServeurPlusRecent());
     // The server changes its mind between the check and the download.
     Publie("clean.exe", vieux);
     Publie("clean.ini", Fiche("[CLEAN]\r\nversion=6\r\nsha256={SHA}\r\n", vieux));
-    EXPECT_FALSE(tavelo::OutilTelecharge(*fenetre_, "clean", "clean", *v.fiche));
+    EXPECT_FALSE(tavelo::OutilTelecharge((*fenetre_)["message"], "clean", "clean", *v.fiche));
   });
 
   EXPECT_EQ(read(Import("clean.exe")), "ancien programme");
@@ -709,11 +709,11 @@ TEST_F(ProgrammeEtFiche, UneVerificationSansFicheSeTientACeQueLaPrecedenteALaiss
   write(Import("clean.exe"), "ancien programme");
   forms::Run(0, nullptr, [&] {
     const tavelo::VersionsComparees v =
-        tavelo::VersionCompare(*fenetre_, "CLEAN", "c:\\tavelo\\import\\clean.ini", "/clean.ini");
+        tavelo::VersionCompare((*fenetre_)["message"], "CLEAN", "c:\\tavelo\\import\\clean.ini", "/clean.ini");
     EXPECT_TRUE(v.ServeurPlusRecent());
     ASSERT_TRUE(v.fiche.has_value());
     EXPECT_EQ(v.fiche->Empreinte("CLEAN"), "00");
-    EXPECT_FALSE(tavelo::OutilTelecharge(*fenetre_, "clean", "clean", *v.fiche));
+    EXPECT_FALSE(tavelo::OutilTelecharge((*fenetre_)["message"], "clean", "clean", *v.fiche));
   });
   EXPECT_EQ(read(Import("temp.ini")), "[CLEAN]\r\nversion=99\r\nsha256=00\r\n") << "temp.ini keeps what it had";
   EXPECT_EQ(read(Import("clean.exe")), "ancien programme");
@@ -727,7 +727,7 @@ TEST_F(ProgrammeEtFiche, LAssistantNEstJamaisRemplaceParUnPlusAncien) {
   const int16_t courante = tavelo::VersionJointe();
   Publie("tavelo.ini", Fiche("[TAVELO]\r\nversion=" + std::to_string(courante - 1) + "\r\nsha256={SHA}\r\n", programme));
   bool remplace = true;
-  forms::Run(0, nullptr, [&] { remplace = tavelo::OutilTelecharge(*fenetre_, "tavelo", "tavelo"); });
+  forms::Run(0, nullptr, [&] { remplace = tavelo::OutilTelecharge((*fenetre_)["message"], "tavelo", "tavelo"); });
   EXPECT_FALSE(remplace);
   EXPECT_FALSE(fs::exists(Import("tavelo.exe")));
   EXPECT_EQ(Message(), tavelo::kTexteVersionAncienne);
@@ -741,7 +741,7 @@ TEST_F(ProgrammeEtFiche, UneFicheNeDescendJamais) {
   write(Import("revampo.ini"), "[REVAMPO]\r\nversion=17\r\n");
   bool remplace = true;
   forms::Run(0, nullptr, [&] {
-    remplace = tavelo::FicheInstalle(*fenetre_, Adresse("http", "/revampo.ini"), "REVAMPO",
+    remplace = tavelo::FicheInstalle((*fenetre_)["message"], Adresse("http", "/revampo.ini"), "REVAMPO",
                                      "c:\\tavelo\\import\\revampo.ini");
   });
   EXPECT_FALSE(remplace);
@@ -749,7 +749,7 @@ TEST_F(ProgrammeEtFiche, UneFicheNeDescendJamais) {
   EXPECT_EQ(Message(), tavelo::kTexteVersionAncienne);
   Publie("revampo.ini", "[REVAMPO]\r\nversion=18\r\n");
   forms::Run(0, nullptr, [&] {
-    remplace = tavelo::FicheInstalle(*fenetre_, Adresse("http", "/revampo.ini"), "REVAMPO",
+    remplace = tavelo::FicheInstalle((*fenetre_)["message"], Adresse("http", "/revampo.ini"), "REVAMPO",
                                      "c:\\tavelo\\import\\revampo.ini");
   });
   EXPECT_TRUE(remplace);
@@ -776,7 +776,7 @@ TEST_F(Telechargement, UnTelechargementDansUnAutre) {
   vu().aChaqueCession = [&] {
     if (lance || vu().cessions < 5) return;
     lance = true;
-    tavelo::Telecharge(*fenetre_, interieur, "C:\\tavelo\\import\\spybots.ini", "Vérification de la version",
+    tavelo::Telecharge((*fenetre_)["message"], interieur, "C:\\tavelo\\import\\spybots.ini", "Vérification de la version",
                        "Vérification terminée");
     EXPECT_EQ(Message(), "Vérification terminée");
   };
@@ -818,7 +818,7 @@ TEST_F(Telechargement, UnFiletDOctetsEstAbandonneAuBoutDuTempsImparti) {
   bool remplace = true;
   forms::Run(0, nullptr, [&] {
     const tavelo::TelechargementsBornes borne(std::chrono::seconds(2));
-    remplace = tavelo::Telecharge(*fenetre_, Adresse("http", "/goutte/l096.tav"), "C:\\tavelo\\import\\l096.tav");
+    remplace = tavelo::Telecharge((*fenetre_)["message"], Adresse("http", "/goutte/l096.tav"), "C:\\tavelo\\import\\l096.tav");
   });
   EXPECT_FALSE(remplace);
   EXPECT_EQ(read(Import("l096.tav")), "ancienne image");
@@ -867,7 +867,7 @@ TEST_F(ProgrammeEtFiche, LeJournalDitCeQueDevientChaqueTelechargement) {
       {"not on the server", [&] { Telecharge(Adresse("ftp", "/absent.exe"), cible, {}, {}, Sha256(programme)); },
        Adresse("ftp", "/absent.exe"), cible, 0, "unreachable"},
       {"a record, read into memory",
-       [&] { forms::Run(0, nullptr, [&] { (void)tavelo::TelechargeTexte(*fenetre_, Adresse("ftp", "/clean.ini")); }); },
+       [&] { forms::Run(0, nullptr, [&] { (void)tavelo::TelechargeTexte((*fenetre_)["message"], Adresse("ftp", "/clean.ini")); }); },
        Adresse("ftp", "/clean.ini"), "", 20, "ok"},
       {"no connection",
        [&] {
@@ -915,7 +915,7 @@ TEST_F(ProgrammeEtFiche, LeJournalDitPourquoiUnProgrammeNEstPasDemande) {
   for (const Cas& k : cas) {
     SCOPED_TRACE(k.nom);
     Publie("tavelo.ini", k.fiche);
-    forms::Run(0, nullptr, [&] { (void)tavelo::OutilTelecharge(*fenetre_, "tavelo", "tavelo"); });
+    forms::Run(0, nullptr, [&] { (void)tavelo::OutilTelecharge((*fenetre_)["message"], "tavelo", "tavelo"); });
     const std::vector<nlohmann::json> lignes = transcript_events(root_ / "journal.log", "download");
     ASSERT_GE(lignes.size(), 2u);
     EXPECT_EQ(lignes[lignes.size() - 2]["verdict"], "ok");  // the record came

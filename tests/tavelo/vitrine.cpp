@@ -34,7 +34,7 @@ void MenuRevient(tavelo::FMain& f) {
 
 // A page as the start-up shows it for a module code.
 void PageMontre(tavelo::FMain& f, const std::string& code) {
-  f.PanneauRange("Pmenu");
+  f.PanneauRange(f["Pmenu"]);
   f.CodeModule = code;
   f["Propose"].press();
   for (const char* nom : {"menu", "Quitter", "Précédent", "Suivant", "Faire", "infobtn"}) f[nom].set_visible(true);
@@ -42,8 +42,8 @@ void PageMontre(tavelo::FMain& f, const std::string& code) {
 
 // The installation page of a copy that is not installed, as the start-up prepares it.
 void IntroMontre(tavelo::FMain& f) {
-  f.PanneauRange("Pmenu");
-  f.PanneauMontre("Intro");
+  f.PanneauRange(f["Pmenu"]);
+  f.PanneauMontre(f["Intro"]);
   for (const char* nom : {"Précédent", "Suivant", "Internet", "info"}) f[nom].set_visible(false);
   f.CodeModule = "intro";
   f["Faire"].set_caption("Installer");
@@ -58,8 +58,8 @@ void IntroMontre(tavelo::FMain& f) {
 // one shown, not ticked yet), or at its end.
 void InstallationMontre(tavelo::FMain& f, int faites) {
   const bool fin = faites == 5;
-  f.PanneauRange("Pmenu");
-  f.PanneauMontre("Install");
+  f.PanneauRange(f["Pmenu"]);
+  f.PanneauMontre(f["Install"]);
   for (const char* nom : {"Internet", "Faire", "Précédent", "Suivant", "menu", "QuelvoInternet", "infobtn"})
     f[nom].set_visible(false);
   const char* const etapes[] = {"Check", "Check1", "Check2", "Check3", "Check4"};

@@ -139,8 +139,8 @@ TEST_F(Fenetre, MenuShowsTheGroupMenuAndHidesThePageButtons) {
   Lance([&] {
     for (const char* b : {"Précédent", "Suivant", "infobtn"}) f()[b].set_visible(true);
     f()["Autoquit"].set_enabled(true);
-    f().PanneauMontre("About");
-    f().PanneauMontre("backup");
+    f().PanneauMontre(f()["About"]);
+    f().PanneauMontre(f()["backup"]);
     f()["menu"].user_click();
   });
   EXPECT_EQ(f()["message"].caption(), "Apprenez à entretenir votre ordinateur !");

@@ -9,7 +9,7 @@
 #include <forms/forms.h>
 
 #include "modules/versions.h"
-#include "shell/etat.h"
+#include "model/etat.h"
 #include "transfer/httpftp.h"
 
 int main(int argc, char** argv) {
@@ -20,14 +20,14 @@ int main(int argc, char** argv) {
   bool remplace = false;
   forms::Run(0, nullptr, [&] {
     if (genre == "image") {
-      remplace = tavelo::Telecharge(fenetre, tavelo::ServeurAdresse("download", "/image.jpg"),
+      remplace = tavelo::Telecharge(fenetre["message"], tavelo::ServeurAdresse("download", "/image.jpg"),
                                     "C:\\tavelo\\import\\image.jpg");
     } else if (genre == "fiche") {
-      remplace = tavelo::FicheInstalle(fenetre, tavelo::ServeurAdresse("download", "/clean.ini"), "CLEAN",
+      remplace = tavelo::FicheInstalle(fenetre["message"], tavelo::ServeurAdresse("download", "/clean.ini"), "CLEAN",
                                        "C:\\tavelo\\import\\clean.ini");
     } else if (genre == "programme") {
       const tavelo::Programme programme{"download", "clean", "C:\\tavelo\\import", "clean"};
-      remplace = tavelo::ProgrammeTelecharge(fenetre, programme, std::nullopt);
+      remplace = tavelo::ProgrammeTelecharge(fenetre["message"], programme, std::nullopt);
     }
   });
   return remplace ? 0 : 1;

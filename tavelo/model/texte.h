@@ -1,7 +1,7 @@
 #pragma once
 // Page texts built from fragments, each preceded by its number of line breaks.
-#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "ketrolib.h"
@@ -13,8 +13,7 @@ struct Fragment {
   const char* texte;
 };
 
-template <size_t N>
-std::string Texte(const Fragment (&fragments)[N]) {
+inline std::string Texte(std::span<const Fragment> fragments) {
   std::string t;
   for (const Fragment& f : fragments) t += (f.sauts > 0 ? SautsLigne(Valeur(static_cast<int16_t>(f.sauts))) : "") + f.texte;
   return t;

@@ -1,4 +1,4 @@
-#include "shell/semaine.h"
+#include "model/semaine.h"
 
 #include <platform/machine.h>
 

@@ -1,4 +1,4 @@
-#include "transfer/miseajour.h"
+#include "modules/miseajour.h"
 
 #include <optional>
 
@@ -7,25 +7,20 @@
 #include <platform/process.h>
 
 #include "ketrolib.h"
+#include "model/etat.h"
 #include "modules/versions.h"
 
 namespace tavelo {
 
 namespace {
-constexpr std::string_view kDossierImport = "c:\\tavelo\\import";
-constexpr std::string_view kRevampo = "c:\\tavelo\\Revampo.exe";
-constexpr std::string_view kCopieAttente = "c:\\tavelo\\import\\tavelo.exe";
-constexpr std::string_view kFicheAttente = "c:\\tavelo\\import\\tavelo.ini";
-constexpr std::string_view kAssistant = "c:\\tavelo\\tavelo.exe";
-
 // The installer's copy keeps the date of what it copies: the waiting copy is already in place
 // when both files agree in size and date. A record that claims more than its program carries
 // would otherwise hand over again at every start.
 bool CopieEnPlace() {
   const std::optional<uint64_t> taille = platform::get_file_size(kCopieAttente);
   const std::optional<uint64_t> date = platform::get_write_time(kCopieAttente);
-  return taille && date && taille == platform::get_file_size(kAssistant) &&
-         date == platform::get_write_time(kAssistant);
+  return taille && date && taille == platform::get_file_size(kTaveloExe) &&
+         date == platform::get_write_time(kTaveloExe);
 }
 }  // namespace
 
@@ -40,13 +35,13 @@ int16_t VersionJointe() {
 }
 
 std::string CommandeRemplacement() {
-  return std::string(kRevampo) + " \"" + std::string(kCopieAttente) + "\" \"" + std::string(kAssistant) + "\"";
+  return std::string(kRevampoExe) + " \"" + std::string(kCopieAttente) + "\" \"" + std::string(kTaveloExe) + "\"";
 }
 
 void MiseAJourImportVerifie(forms::Form& fenetre) {
-  if (!DossierExiste(kDossierImport)) CheminCree(kDossierImport);
+  if (!DossierExiste(kImportRep)) CheminCree(kImportRep);
   const int16_t courante = VersionJointe();
-  if (!FichierTrouve(kRevampo) || !FichierTrouve(kCopieAttente)) return;
+  if (!FichierTrouve(kRevampoExe) || !FichierTrouve(kCopieAttente)) return;
   // An absent, damaged or out-of-range record is never newer: no hand-over on its word.
   const std::optional<int16_t> attente = VersionLue(IniLit("Tavelo", "version", std::string(kFicheAttente)));
   if (!attente || *attente <= courante || CopieEnPlace()) return;

@@ -1,10 +1,10 @@
-#include "shell/raccourcis.h"
+#include "model/raccourcis.h"
 
 #include <forms/forms.h>
 #include <platform/winpath.h>
 
 #include "ketrolib.h"
-#include "shell/etat.h"
+#include "model/etat.h"
 
 namespace tavelo {
 

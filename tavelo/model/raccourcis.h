@@ -7,8 +7,6 @@
 namespace tavelo {
 
 inline constexpr std::string_view kCleRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr std::string_view kCommandeAuto = "c:\\tavelo\\tavelo.exe /AUTO";
-inline constexpr std::string_view kRepertoireImport = "c:\\tavelo\\import\\";
 
 // The name of the automatic start value: "Quelvo - " and the maker's host.
 std::string NomDemarrage();

@@ -1,4 +1,4 @@
-#include "modules/versionwindows.h"
+#include "model/versionwindows.h"
 
 #include <platform/machine.h>
 
