@@ -12,13 +12,13 @@
 
 #include <platform/process.h>
 
-#include "fixture.h"
+#include "machine_headless.h"
 #include "ketrolib.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class BoutEnBout : public MachineRevampo {
+class BoutEnBout : public MachineHeadless {
  protected:
   void install(const std::string& built, const std::string& windows_path) {
     const fs::path target = host(windows_path);

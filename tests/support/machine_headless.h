@@ -16,7 +16,7 @@
 #include "machine_fixture.h"
 #include "transcript.h"
 
-class MachineRevampo : public MachineTest {
+class MachineHeadless : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
