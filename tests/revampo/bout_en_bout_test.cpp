@@ -109,6 +109,7 @@ TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
 // and the next replacement sweeps the stage a killed run left behind.
 TEST_F(BoutEnBout, AKilledReplacementNeverLeavesNoProgram) {
   install("revampo", "C:\\app\\Revampo.exe");
+  // A child of our own rather than run_program: the loop kills it at a random moment.
   auto start_revampo = [&] {
     const std::string program = host("C:\\app\\Revampo.exe").string();
     const pid_t child = fork();
