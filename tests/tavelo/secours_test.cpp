@@ -198,7 +198,7 @@ TEST_F(Secours, SixClicksRunTheFiveUtilitiesAndTheSeventhStartsAgain) {
 // ---- Command11 against two loopback FTP servers ----
 
 // The rescue-tool server and the product file server, each with its own folder of signed files.
-class Telechargement : public banc::Fenetre {
+class SecoursTelechargement : public banc::Fenetre {
  protected:
   void SetUp() override {
     banc::Fenetre::SetUp();
@@ -269,7 +269,7 @@ Strings Pendant(const Strings& textes) {
 
 std::string Contenu(const std::string& nom) { return "contenu de " + nom + std::string(5000, '\xe9'); }
 
-TEST_F(Telechargement, EveryFileComesFromItsServerIntoTheToolKit) {
+TEST_F(SecoursTelechargement, EveryFileComesFromItsServerIntoTheToolKit) {
   for (const char* nom : kOutils) Publie(outils_, nom, Contenu(nom));
   for (const char* nom : kPacks) Publie(produits_, nom, Contenu(nom));
   // Each server holds a decoy of the other's files: the wrong server would be seen.
@@ -296,7 +296,7 @@ TEST_F(Telechargement, EveryFileComesFromItsServerIntoTheToolKit) {
 
 
 // Refused: nothing is fetched and the folder is not even made.
-TEST_F(Telechargement, AnythingButYesFetchesNothing) {
+TEST_F(SecoursTelechargement, AnythingButYesFetchesNothing) {
   for (const char* nom : kOutils) Publie(outils_, nom, Contenu(nom));
   Serveurs();
   for (int reponse : {forms::vbNo, forms::vbCancel, forms::vbOK}) {
@@ -314,7 +314,7 @@ TEST_F(Telechargement, AnythingButYesFetchesNothing) {
 
 // A forged utility is set aside: the copy there before stays, the others still come, and a
 // utility that never arrived genuine is not run.
-TEST_F(Telechargement, AForgedUtilityIsSetAsideAndNeverRun) {
+TEST_F(SecoursTelechargement, AForgedUtilityIsSetAsideAndNeverRun) {
   for (const char* nom : kOutils) Publie(outils_, nom, Contenu(nom));
   for (const char* nom : kPacks) Publie(produits_, nom, Contenu(nom));
   std::ofstream(outils_ / "tool3.exe", std::ios::binary | std::ios::app) << "cheval de Troie";
