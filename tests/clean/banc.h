@@ -1,6 +1,6 @@
 #pragma once
-// What the in-process tests of the cleaner share: a temporary machine with one fixed drive,
-// and a renderer that lets a test act inside the program's yields and records its dialogs.
+// What the in-process tests of the cleaner share: a temporary machine with one fixed drive
+// and the window ready for a census, on the test renderer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,47 +17,12 @@
 
 #include "clean.h"
 #include "machine_fixture.h"
-#include "rendu_muet.h"
+#include "machine_ini.h"
+#include "rendu_essai.h"
 
 namespace banc {
 
 namespace fs = std::filesystem;
-
-// What the running program did, as the test renderer saw it.
-struct Journal {
-  std::vector<std::string> messages;  // texts of message boxes
-  std::vector<std::string> titres;
-  int cessions = 0;  // DoEvents calls
-  bool fin = false;  // End ran
-  int bips = 0;
-  std::function<void(int)> aLaCession;  // acts inside the Nth yield
-};
-
-inline Journal& journal() {
-  static Journal j;
-  return j;
-}
-
-class RenduEssai : public RenduMuet {
- public:
-  void do_events() override {
-    Journal& j = journal();
-    ++j.cessions;
-    if (j.aLaCession) j.aLaCession(j.cessions);
-  }
-  forms::DialogResult message_box(const std::string& text, int, const std::string& title) override {
-    journal().messages.push_back(text);
-    journal().titres.push_back(title);
-    return {forms::vbOK, false};
-  }
-  bool platform_event(const platform::Event& e) override {
-    if (e.kind == platform::Event::Kind::Beep) ++journal().bips;
-    return true;
-  }
-  void event_recorded(const nlohmann::json& e) override {
-    if (e.value("event", "") == "end") journal().fin = true;
-  }
-};
 
 // A throw-away machine with drive C and the cleaner's window ready for a census:
 // lUnités lists C: (selected) and lExt the given extensions.
@@ -66,14 +31,8 @@ class Machine : public MachineTest {
   void SetUp() override {
     MachineTest::SetUp();
     fs::create_directories(root_ / "drives" / "C" / "WINDOWS");
-    use_machine_ini(
-        "[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\n"
-        "systemdrive=C:\nconnected=0\n[drives]\nC=3\n");
-    env().set("QUELVO_UI", "essai");
-    env().unset("QUELVO_TRANSCRIPT");
-    env().unset("QUELVO_SCRIPT");
-    forms::register_renderer("essai", [] { return std::make_unique<RenduEssai>(); });
-    journal() = Journal();
+    use_machine_ini(MachineIni::Xp().connected(false).text());
+    Installe(env());
     f_ = std::make_unique<clean::FMain>();
     f_->on_load = nullptr;  // the start-up is not under test here
     (*f_)["lUnités"].add_item("C:");

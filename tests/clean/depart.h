@@ -14,6 +14,7 @@
 
 #include "clean.h"
 #include "machine_fixture.h"
+#include "machine_ini.h"
 #include "transcript.h"
 
 namespace depart {
@@ -28,9 +29,14 @@ using nlohmann::json;
 
 // The machine the cleaner's runs start on.
 inline void MachineCree(ThrowAwayMachine& machine) {
-  machine.use_machine_ini(
-      "[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\n"
-      "systemdrive=C:\ndpi=96\nadmin=1\n[drives]\nC=3\nA=2,nomedia\nD=5\nE=2\nN=4\n");
+  machine.use_machine_ini(MachineIni::Xp()
+                              .system("dpi", "96")
+                              .admin(true)
+                              .drive('A', 2, true)
+                              .drive('D', 5)
+                              .drive('E', 2)
+                              .drive('N', 4)
+                              .text());
   for (const char* d : {"c/WINDOWS", "c/tavelo", "d", "e", "n"}) fs::create_directories(machine.root() / "drives" / d);
 }
 

@@ -12,6 +12,7 @@
 #include <platform/startup.h>
 
 #include "depart.h"
+#include "scripted_run.h"
 
 namespace {
 
@@ -41,15 +42,11 @@ class Programme : public MachineTest {
   }
 
   int Lance(const std::string& commande, const std::string& script) {
-    write_file(folder() / "script.txt", script);
-    fs::remove(transcript());
     test_host::ProgramRun run;
     run.program = Programme_();
     run.env = Environnement();
-    run.env.emplace_back("QUELVO_SCRIPT", (folder() / "script.txt").string());
-    run.env.emplace_back("QUELVO_TRANSCRIPT", transcript().string());
     if (!commande.empty()) run.command = "c:\\tavelo\\clean.exe " + commande;
-    return test_host::run_program(run);
+    return run_headless(*machine_, run, script);
   }
   // Without a script or a transcript: what the program tells on its standard output, and its
   // exit code checked.
@@ -72,7 +69,7 @@ class Programme : public MachineTest {
     return {{"QUELVO_MACHINE", root_.string()}, {"QUELVO_UI", "headless"}, {"QUELVO_DATE", "2024-03-04"}};
   }
 
-  fs::path transcript() const { return folder() / "transcript.jsonl"; }
+  fs::path transcript() const { return transcript_path(*machine_); }
   std::vector<json> Evts(const std::string& sorte) const { return transcript_events(transcript(), sorte); }
   fs::path C(const std::string& chemin) { return drive('C') / fs::path(chemin).make_preferred(); }
   std::string Compteur(const std::string& cle, const std::string& nom) const {

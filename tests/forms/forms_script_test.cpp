@@ -1,9 +1,7 @@
 // The demonstration program run as a child process with a script and a transcript.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "forms_test_util.h"
 
@@ -13,10 +11,11 @@ namespace {
 
 // Runs forms_demo with the scratch's environment; stdout and stderr go to files.
 int run_demo(const Scratch& s) {
-  std::string cmd = std::string("'") + QUELVO_BIN_DIR + "/forms_demo' >'" + (s.dir() / "out").string() + "' 2>'" +
-                    (s.dir() / "err").string() + "'";
-  int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  test_host::ProgramRun run;
+  run.program = std::string(QUELVO_BIN_DIR) + "/forms_demo";
+  run.output = s.dir() / "out";
+  run.errors = s.dir() / "err";
+  return test_host::run_program(run);
 }
 
 TEST(ScriptRoundTrip, TranscriptOfAWholeRun) {
@@ -50,8 +49,8 @@ TEST(ScriptRoundTrip, TranscriptOfAWholeRun) {
 TEST(ScriptRoundTrip, ReadableAccountWithoutTranscript) {
   Scratch s;
   s.use_script("click bAsk\n");
-  unsetenv("QUELVO_TRANSCRIPT");
-  unsetenv("QUELVO_SCRIPT");  // no script either: dialogs take their first button
+  s.env().unset("QUELVO_TRANSCRIPT");
+  s.env().unset("QUELVO_SCRIPT");  // no script either: dialogs take their first button
   EXPECT_EQ(run_demo(s), 0);
   std::string out = read_file(s.dir() / "out");
   EXPECT_NE(out.find("[window] Demo \"Démonstration des contrôles\""), std::string::npos) << out;
@@ -79,7 +78,7 @@ TEST(ScriptRoundTrip, TextsThatAreNotUtf8ShowReplacedAndNeverStopTheRun) {
   for (const bool transcript : {false, true}) {
     Scratch s;
     s.use_script(script);
-    if (!transcript) unsetenv("QUELVO_TRANSCRIPT");
+    if (!transcript) s.env().unset("QUELVO_TRANSCRIPT");
     EXPECT_EQ(run_demo(s), 0) << read_file(s.dir() / "err");
     if (transcript) {
       const auto dumps = s.events("dump");

@@ -17,6 +17,8 @@ class Scratch {
   const std::filesystem::path& dir() const { return machine_.folder(); }
   std::filesystem::path script() const { return dir() / "script.txt"; }
   std::filesystem::path transcript() const { return dir() / "transcript.jsonl"; }
+  // The run's variables, back to what they were when the scratch goes.
+  ScopedEnvironment& env() { return machine_.env(); }
 
   // Writes the script and points the run at it and at a fresh transcript.
   void use_script(const std::string& text) {

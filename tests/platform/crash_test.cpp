@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A child of our own rather than run_program: the tests kill it in the middle of its writes.
 pid_t start_writer(const std::vector<std::string>& args) {
   const pid_t child = fork();
   if (child == 0) {

@@ -1,12 +1,12 @@
 // The reg command run as a user runs it: arguments in, text and exit code out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "machine_fixture.h"
+#include "scripted_run.h"
 #include "platform/registry.h"
 
 using namespace platform;
@@ -21,20 +21,11 @@ struct Outcome {
 class RegTool : public MachineTest {
  protected:
   Outcome reg(const std::vector<std::string>& args, const std::string& input = "") {
-    std::string cmd = std::string(QUELVO_BIN_DIR) + "/reg";
-    for (const auto& a : args) {
-      std::string q = "'";
-      for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      cmd += " " + q + "'";
-    }
-    const auto err_file = root_ / "stderr.txt";
-    cmd = "printf '%s' '" + input + "' | " + cmd + " 2>'" + err_file.string() + "'";
-    const CommandRun run = run_command(cmd);
-    Outcome r;
-    r.rc = run.status;
-    r.out = run.out;
-    r.err = read(err_file);
-    return r;
+    test_host::ProgramRun run;
+    run.program = std::string(QUELVO_BIN_DIR) + "/reg";
+    run.args = args;
+    const ToolRun tool = run_tool(*machine_, run, input);
+    return {tool.code, tool.out, tool.err};
   }
   static constexpr const char* kOk = "The operation completed successfully.\n";
   static constexpr const char* kMissing =

@@ -12,13 +12,13 @@
 
 #include <platform/process.h>
 
-#include "fixture.h"
+#include "machine_headless.h"
 #include "ketrolib.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class BoutEnBout : public MachineRevampo {
+class BoutEnBout : public MachineHeadless {
  protected:
   void install(const std::string& built, const std::string& windows_path) {
     const fs::path target = host(windows_path);
@@ -109,6 +109,7 @@ TEST_F(BoutEnBout, OldProgramIsReplacedAndRestarted) {
 // and the next replacement sweeps the stage a killed run left behind.
 TEST_F(BoutEnBout, AKilledReplacementNeverLeavesNoProgram) {
   install("revampo", "C:\\app\\Revampo.exe");
+  // A child of our own rather than run_program: the loop kills it at a random moment.
   auto start_revampo = [&] {
     const std::string program = host("C:\\app\\Revampo.exe").string();
     const pid_t child = fork();

@@ -5,7 +5,7 @@
 #include <platform/registry.h>
 #include <platform/startup.h>
 
-#include "fixture.h"
+#include "machine_headless.h"
 #include "ketrolib.h"
 
 namespace fs = std::filesystem;
@@ -79,17 +79,17 @@ TEST(ExtensionComplete, OnlyPathsWithoutAnyDot) {
   for (const auto& [in, out] : cases) EXPECT_EQ(revampo::ExtensionComplete(in), out) << in;
 }
 
-class Revampo : public MachineRevampo {
+class Revampo : public MachineHeadless {
  protected:
   void SetUp() override {
-    MachineRevampo::SetUp();
+    MachineHeadless::SetUp();
     write("C:\\tavelo\\Revampo.exe", "installer");
     platform::set_program_identity(host("C:\\tavelo\\Revampo.exe"), 2, 0, 3);
   }
   void TearDown() override {
     std::error_code ec;
     fs::permissions(folder(), fs::perms::owner_all, fs::perm_options::add, ec);
-    MachineRevampo::TearDown();
+    MachineHeadless::TearDown();
   }
   int revampo(const std::string& command, std::chrono::milliseconds attente = revampo::kAttenteMaximale) {
     return run(command, [attente] { revampo::Demarre(attente); });

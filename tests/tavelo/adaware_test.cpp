@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, AdAwareFicheRestee, ::testing::ValuesIn(kFichesRes
 
 // A server address that refuses: the download says so, and the installed scanner counts as current.
 TEST_F(AdAware, AServerThatRefusesLeavesTheInstalledScannerCurrent) {
-  Machine("[system]\nconnected=1\n[drives]\nC=3\n[servers]\ndownload=ftp://127.0.0.1:9\n");
+  Machine(MachineIni().connected(true).drive('C', 3).server("download", "ftp://127.0.0.1:9"));
   fs::create_directories(C("tavelo/import"));
   Place(kActuelleC);
   EXPECT_TRUE(Execute("2", Valeur("2"), {forms::vbOK, forms::vbNo}));

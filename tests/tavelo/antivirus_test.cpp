@@ -55,7 +55,9 @@ class Antivirus : public banc::Fenetre {
  protected:
   // A machine with or without drive D, the module's page on screen.
   void Prepare(bool lecteurD) {
-    Machine(banc::MachineIni({}, lecteurD ? "D=3\n" : "", "[servers]\nhelp=http://aide.essai/\n"));
+    MachineIni ini = banc::Ini().server("help", "http://aide.essai/");
+    if (lecteurD) ini.drive('D', 3);
+    Machine(ini);
     tavelo::EtatEcrit("Proposition", "3");
   }
   // A file under the machine's drives ("d/Program Files/...").

@@ -1,7 +1,6 @@
 #pragma once
 // What the in-process tests of the assistant's window share: a throw-away machine with
-// drive C, the window built without its start-up, and a renderer that records what the
-// handlers show and open.
+// drive C and the window built without its start-up, on the test renderer.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,82 +14,36 @@
 #include <platform/machine.h>
 
 #include "../support/machine_fixture.h"
-#include "rendu_muet.h"
+#include "machine_ini.h"
+#include "rendu_essai.h"
 #include "model/etat.h"
 #include "shell/tavelo.h"
 
 namespace banc {
 
-// What the window did, as the test renderer saw it.
-struct Journal {
-  std::vector<std::string> messages;  // texts of message boxes
-  std::vector<std::string> titres;
-  std::vector<int> boutons;           // buttons and icon asked for
-  std::vector<int> reponses;          // answers of the next boxes, in turn; then OK
-  std::vector<std::string> pages;     // web pages opened
-  std::vector<std::string> demarres;  // command texts started
-  bool fin = false;                   // End ran
-};
-
-inline Journal& journal() {
-  static Journal j;
-  return j;
-}
-
-class RenduEssai : public RenduMuet {
- public:
-  forms::DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
-    journal().messages.push_back(text);
-    journal().titres.push_back(title);
-    journal().boutons.push_back(flags);
-    int reponse = forms::vbOK;
-    if (!journal().reponses.empty()) {
-      reponse = journal().reponses.front();
-      journal().reponses.erase(journal().reponses.begin());
-    }
-    return {reponse, false};
-  }
-  bool platform_event(const platform::Event& e) override {
-    if (e.kind == platform::Event::Kind::Open) journal().pages.push_back(e.text);
-    if (e.kind == platform::Event::Kind::Start) journal().demarres.push_back(e.text);
-    return true;
-  }
-  void event_recorded(const nlohmann::json& e) override {
-    if (e.value("event", "") == "end") journal().fin = true;
-  }
-};
-
-// machine.ini of the tests (LF line ends): more [system] keys, more drives, more sections.
-inline std::string MachineIni(const std::string& systeme = {}, const std::string& lecteurs = {},
-                              const std::string& suite = {}) {
-  return "[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\n"
-         "systemdrive=C:\nconnected=0\n" +
-         systeme + "[drives]\nC=3\n" + lecteurs + suite;
-}
+// machine.ini of the window's tests: an XP machine with drive C, not connected.
+inline MachineIni Ini() { return MachineIni::Xp().connected(false); }
 
 // The window on a machine of its own; its load handler does not run.
 class Fenetre : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    Machine(MachineIni());
+    Machine(Ini());
     // An installed assistant: its working folder holds the settings file.
     std::filesystem::create_directories(C("tavelo"));
-    ::setenv("QUELVO_UI", "essai", 1);
-    ::unsetenv("QUELVO_TRANSCRIPT");
-    ::unsetenv("QUELVO_SCRIPT");
-    ::unsetenv("QUELVO_CMDLINE");
-    forms::register_renderer("essai", [] { return std::make_unique<RenduEssai>(); });
-    journal() = Journal();
+    Installe(env());
     f_ = std::make_unique<tavelo::FMain>();
     f_->on_load = nullptr;
   }
   void TearDown() override {
+    journal().fenetre = nullptr;
     f_.reset();
     MachineTest::TearDown();
   }
 
   // Replaces machine.ini, given with LF line ends.
+  void Machine(const MachineIni& ini) { Machine(ini.text()); }
   void Machine(const std::string& ini) {
     use_machine_ini(ini);
     std::filesystem::create_directories(C("tavelo"));

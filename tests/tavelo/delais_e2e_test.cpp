@@ -2,8 +2,6 @@
 // the window, and closing the window (or Quitter) during a download ends the program at once,
 // the partial file gone and nothing started after it. The limits are shortened through the
 // test seam QUELVO_NET_LIMITS.
-#include <signal.h>
-
 #include <thread>
 
 #include "programme.h"
@@ -26,30 +24,14 @@ class Delais : public programme::Programme {
     for (const char* nom : {"l096.tav", "l125.tav", "spybots.1st"}) write(depot_.path() / nom, kGrand);
   }
 
-  // Runs `exe` headless with `script`; its exit status, or -2 when it had not ended after
+  // Runs `exe` headless with `script`; its exit status, or -1 when it had not ended after
   // kFinAuPlusTard seconds (it is then killed).
   int LanceBorne(const fs::path& exe, const std::string& script) {
-    write(machine_->folder() / "script.txt", script);
-    fs::remove(Transcript());
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("QUELVO_UI", "headless", 1);
-      setenv("QUELVO_DATE", "2024-03-06", 1);
-      setenv("QUELVO_SCRIPT", (machine_->folder() / "script.txt").c_str(), 1);
-      setenv("QUELVO_TRANSCRIPT", Transcript().c_str(), 1);
-      unsetenv("QUELVO_CMDLINE");
-      std::freopen("/dev/null", "w", stdout);
-      execl(exe.c_str(), exe.c_str(), nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    for (int i = 0; i < kFinAuPlusTard * 20; ++i) {
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -2;
+    test_host::ProgramRun run;
+    run.program = exe;
+    run.env = {{"QUELVO_DATE", "2024-03-06"}};
+    run.timeout_s = kFinAuPlusTard;
+    return run_headless(*machine_, run, script);
   }
 
   // Temporary files of downloads left in c:\tavelo and below.

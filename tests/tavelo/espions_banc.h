@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the Ad-Aware and Spybot modules share: the window on a machine of a
 // given Windows, with or without drive D, the tools' placeholders, a download server on
-// loopback, and a renderer that also keeps the order of yields, beeps, pauses and starts.
+// loopback, and the test renderer's thread of yields, beeps, pauses and starts.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,33 +18,8 @@ namespace espions {
 
 namespace fs = std::filesystem;
 
-// What happened, in order: "~" and the status line at each yield, "bip", "pause N",
-// "start COMMAND" and "box TEXT".
-inline std::vector<std::string>& fil() {
-  static std::vector<std::string> f;
-  return f;
-}
-inline forms::Form*& fenetre() {
-  static forms::Form* f = nullptr;
-  return f;
-}
-
-class RenduEspions : public banc::RenduEssai {
- public:
-  void do_events() override {
-    if (fenetre()) fil().push_back("~" + (*fenetre())["message"].caption());
-  }
-  forms::DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
-    fil().push_back("box " + text);
-    return RenduEssai::message_box(text, flags, title);
-  }
-  bool platform_event(const platform::Event& e) override {
-    if (e.kind == platform::Event::Kind::Beep) fil().push_back("bip");
-    if (e.kind == platform::Event::Kind::Sleep) fil().push_back("pause " + std::to_string(e.ms));
-    if (e.kind == platform::Event::Kind::Start) fil().push_back("start " + e.text);
-    return RenduEssai::platform_event(e);  // a pause is recorded, never waited for
-  }
-};
+// What happened, in order, as the test renderer's thread has it.
+inline std::vector<std::string>& fil() { return banc::journal().fil; }
 
 // A machine's Windows as machine.ini gives it.
 struct Windows {
@@ -70,25 +45,17 @@ class Espions : public banc::Fenetre {
   }
   void SetUp() override {
     banc::Fenetre::SetUp();
-    forms::register_renderer("essai", [] { return std::make_unique<RenduEspions>(); });
-    fil().clear();
-    fenetre() = f_.get();
+    banc::journal().fenetre = f_.get();
     if (depot_)
       for (const auto& e : fs::directory_iterator(depot_->path())) fs::remove_all(e.path());
   }
-  void TearDown() override {
-    fenetre() = nullptr;
-    banc::Fenetre::TearDown();
-  }
-
   // The machine: its Windows, whether drive D is listed, and its download server: the
   // loopback one (connected) or none (not connected, a closed address). The assistant is
   // installed, with its update folder.
   void Prepare(bool lecteurD, bool serveur, const Windows& w = kXP) {
-    Machine(std::string("[system]\nplatform=") + w.plateforme + "\nversion=" + w.version +
-            "\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\nsystemdrive=C:\nconnected=" + (serveur ? "1" : "0") +
-            "\n[drives]\nC=3\n" + (lecteurD ? "D=3\n" : "") +
-            "[servers]\ndownload=" + (serveur ? Serveur().base("ftp") : std::string("ftp://127.0.0.1:9")) + "\n");
+    MachineIni ini = banc::Ini().windows(w.plateforme, w.version).connected(serveur);
+    if (lecteurD) ini.drive('D', 3);
+    Machine(ini.server("download", serveur ? Serveur().base("ftp") : std::string("ftp://127.0.0.1:9")));
     fs::create_directories(C("tavelo/import"));
   }
 
@@ -119,7 +86,7 @@ class Espions : public banc::Fenetre {
   // Clicks Exécuter on the page of `code`, in connection mode `mode`, started with /AUTO (or
   // by hand); the answers go to the boxes in turn. True when the program ended.
   bool Execute(const std::string& code, const Valeur& mode, std::vector<int> reponses = {}, bool automatique = true) {
-    banc::journal().reponses = std::move(reponses);
+    banc::journal().reponses.assign(reponses.begin(), reponses.end());
     return Lance(
         [&] {
           Page(code);

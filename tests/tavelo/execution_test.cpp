@@ -154,7 +154,7 @@ class ExecutionOfficeUpdate : public Execution, public ::testing::WithParamInter
 
 TEST_P(ExecutionOfficeUpdate, OfficeUpdateStartsWuappOrOpensTheOfficePage) {
   const CasOfficeUpdate& k = GetParam();
-  Machine(banc::MachineIni({}, {}, std::string("[servers]\noffice=") + k.serveur + "\n"));
+  Machine(banc::Ini().server("office", k.serveur));
   if (k.wuapp) Outil("WINDOWS/system32/wuapp.exe");
   Outil("WINDOWS/system32/wupdmgr.exe");  // not Office's business
   EXPECT_TRUE(Execute("7"));
@@ -253,7 +253,7 @@ class ExecutionNoel : public Execution, public ::testing::WithParamInterface<Cas
 
 TEST_P(ExecutionNoel, TheYearEndWallpaperIsHandedToTheUpdateInstallerEvenWhenItsDownloadFails) {
   const CasNoel& k = GetParam();
-  Machine(banc::MachineIni(std::string("connected=") + k.connecte + "\n", {}, "[servers]\ndownload=ftp://127.0.0.1:9\n"));
+  Machine(banc::Ini().system("connected", k.connecte).server("download", "ftp://127.0.0.1:9"));
   Outil("tavelo/Revampo.exe");
   if (k.dossier) write(C("tavelo/images/noel.bmp"), "last year's");
   tavelo::EtatEcrit("Proposition", "2");

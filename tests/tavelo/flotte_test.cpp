@@ -25,10 +25,9 @@ class Flotte : public programme::Programme {
     fs::create_directories(partage_ / "Tavelo" / "import");
   }
   // Both PCs map the server's share to the same host folder.
-  std::string MachineIni() const {
-    return "[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nconnected=0\n[drives]\nC=3\n[shares]\n"
-           "\\\\Serveur\\ClientsApps=" +
-           partage_.string() + "\n";
+  MachineIni Pc() const {
+    return MachineIni().windows("nt", "5.1").system("windows", "C:\\WINDOWS").connected(false).drive('C', 3).share(
+        "\\\\Serveur\\ClientsApps", partage_);
   }
   // A program of the build installed in a machine's c:\tavelo.
   static void Installe(const fs::path& racine, const char* construit, const char* nom) {
@@ -44,26 +43,28 @@ TEST_F(Flotte, TheDevelopersBuildReachesTheOtherPcThroughTheSharedFolder) {
   // as its update folder. Starting the cleaner publishes it.
   const fs::path dev = folder() / "developpeur";
   fs::create_directories(dev);
-  write(dev / "machine.ini", MachineIni());
+  Pc().write(dev / "machine.ini");
   Installe(dev, "clean", "clean.exe");
   Installe(dev, "revampo", "Revampo.exe");
   write(dev / "drives" / "c" / "tavelo" / "clean.vbp", "projet");
   write(folder() / "ferme.txt", "close\n");
-  const std::string env_dev = "QUELVO_MACHINE='" + dev.string() + "' QUELVO_UI=headless QUELVO_SCRIPT='" +
-                              (folder() / "ferme.txt").string() + "' ";
-  const std::string reg = "'" + (fs::path(QUELVO_BIN_DIR) / "reg").string() + "'";
-  ASSERT_EQ(run_command(env_dev + reg + " add 'HKLM\\Software\\Quelvo\\Quelvo' /v RépertoireMiseAJour /t REG_SZ /d '" +
-                        kPartage + "' /f >/dev/null && echo ok")
-                .out,
-            "ok\n");
-  run_command(env_dev + "'" + (dev / "drives" / "c" / "tavelo" / "clean.exe").string() + "' >/dev/null 2>&1");
+  test_host::ProgramRun sur_dev;
+  sur_dev.env = {{"QUELVO_MACHINE", dev.string()},
+                 {"QUELVO_UI", "headless"},
+                 {"QUELVO_SCRIPT", (folder() / "ferme.txt").string()}};
+  sur_dev.program = fs::path(QUELVO_BIN_DIR) / "reg";
+  sur_dev.args = {"add", "HKLM\\Software\\Quelvo\\Quelvo", "/v", "RépertoireMiseAJour", "/t", "REG_SZ", "/d", kPartage, "/f"};
+  ASSERT_EQ(test_host::run_program(sur_dev), 0);
+  sur_dev.program = dev / "drives" / "c" / "tavelo" / "clean.exe";
+  sur_dev.args = {};
+  test_host::run_program(sur_dev);
   const fs::path publie = partage_ / "Tavelo" / "import" / "clean.exe";
   ASSERT_TRUE(fs::exists(publie)) << "the developer's cleaner did not publish";
   EXPECT_TRUE(read(publie) == read(fs::path(QUELVO_BIN_DIR) / "clean"));
 
   // The other PC: the same cleaner, but from an older build (its date says so), the real
   // update installer, the same share.
-  use_machine_ini(MachineIni());
+  use_machine_ini(Pc().text());
   Installe(root_, "clean", "clean.exe");
   Installe(root_, "revampo", "Revampo.exe");
   const fs::path installe = drive_c() / "tavelo" / "clean.exe";

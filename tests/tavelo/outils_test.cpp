@@ -25,32 +25,25 @@ using banc::journal;
 using Strings = std::vector<std::string>;
 
 // Starts and pauses in the order they happened ("pause 10000").
-Strings& Suite() {
-  static Strings s;
-  return s;
+Strings Suite() {
+  Strings suite;
+  for (const std::string& e : journal().fil) {
+    if (e.starts_with("start ")) suite.push_back(e.substr(6));
+    if (e.starts_with("pause ")) suite.push_back(e);
+  }
+  return suite;
 }
 
 // The texts the status line took, in turn.
-Strings& Messages() {
-  static Strings m;
-  return m;
-}
-
-class RenduSuite : public banc::RenduEssai {
- public:
-  void changed(forms::Form&, forms::Control* c) override {
-    if (c && c->name() == "message" && (Messages().empty() || Messages().back() != c->caption()))
-      Messages().push_back(c->caption());
-  }
-  bool platform_event(const platform::Event& e) override {
-    if (e.kind == platform::Event::Kind::Sleep) Suite().push_back("pause " + std::to_string(e.ms));
-    if (e.kind == platform::Event::Kind::Start) Suite().push_back(e.text);
-    return banc::RenduEssai::platform_event(e);
-  }
-};
+const Strings& Messages() { return journal().etats; }
 
 const char* const kAbsent = "<absent>";
-const std::string kXP = "platform=nt\nversion=5.1\n";
+// A machine's Windows: its platform and version as machine.ini gives them.
+struct Windows {
+  const char* plateforme;
+  const char* version;
+};
+const Windows kXP{"nt", "5.1"};
 const std::string kRevampoClean =
     "c:\\tavelo\\Revampo.exe \"c:\\tavelo\\import\\clean.exe\" \"c:\\tavelo\\clean.exe\"";
 const std::string kAuthentique = " » n'est pas authentique. Il a été écarté et l'ancien fichier est conservé.";
@@ -70,10 +63,6 @@ class Outils : public banc::Fenetre {
   }
   void SetUp() override {
     banc::Fenetre::SetUp();
-    forms::register_renderer("outils", [] { return std::make_unique<RenduSuite>(); });
-    ::setenv("QUELVO_UI", "outils", 1);
-    Suite().clear();
-    Messages().clear();
     if (!ftp_) {
       depot_ = std::make_unique<ScratchFolder>();
       ftp_ = std::make_unique<ServeurLocal>("serveur_ftp.py", depot_->path());
@@ -84,11 +73,11 @@ class Outils : public banc::Fenetre {
 
   // machine.ini: this Windows, connected or not, drive D or not, the download server (the
   // loopback FTP server unless told).
-  void Systeme(const std::string& windows, bool connecte = true, bool lecteurD = false, std::string serveur = {}) {
+  void Systeme(const Windows& windows, bool connecte = true, bool lecteurD = false, std::string serveur = {}) {
     if (serveur.empty()) serveur = ftp_->base("ftp");
-    Machine("[system]\n" + windows + "windows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\nsystemdrive=C:\nconnected=" +
-            (connecte ? "1" : "0") + "\n[drives]\nC=3\n" + (lecteurD ? "D=3\n" : "") + "[servers]\ndownload=" + serveur +
-            "\nhelp=http://127.0.0.1:9\n");
+    MachineIni ini = banc::Ini().windows(windows.plateforme, windows.version).connected(connecte);
+    if (lecteurD) ini.drive('D', 3);
+    Machine(ini.server("download", serveur).server("help", "http://127.0.0.1:9"));
     fs::create_directories(C("tavelo/import"));
   }
 
@@ -491,9 +480,8 @@ INSTANTIATE_TEST_SUITE_P(Cas, OutilsVersionCWShredder, ::testing::ValuesIn(kVers
 
 // ---- the installer downloads ----
 
-const std::string k98 = "platform=9x\nversion=4.10\n", kMe = "platform=9x\nversion=4.90\n",
-                  kNT4 = "platform=nt\nversion=4.0\n", k2000 = "platform=nt\nversion=5.0\n",
-                  kXP2 = "platform=nt\nversion=5.2\n", kVista = "platform=nt\nversion=6.0\n";
+const Windows k98{"9x", "4.10"}, kMe{"9x", "4.90"}, kNT4{"nt", "4.0"}, k2000{"nt", "5.0"}, kXP2{"nt", "5.2"},
+    kVista{"nt", "6.0"};
 const char* const kRefusAdAware =
     "Votre version de Windows n'accepte pas cette nouvelle version d'Ad Aware. Cliquez sur exécuter pour utiliser la "
     "version déjà installée.";
@@ -502,7 +490,7 @@ const char* const kRefusSpybot =
     "version déjà installée.";
 struct CasInstallateur {
   const char* code;
-  std::string windows;
+  Windows windows;
   const char* marqueur;  // a marker left in the update folder, or nullptr
   const char* refus;     // the refusal's text, or nullptr
   const char* local;     // the installer's name in the update folder
@@ -527,12 +515,8 @@ const CasInstallateur kInstallateurs[] = {
 };
 // "102 with aawsepersonal.set on nt 5.1".
 void PrintTo(const CasInstallateur& k, std::ostream* os) {
-  const auto valeur = [&](const std::string& cle) {
-    const size_t debut = k.windows.find(cle + "=") + cle.size() + 1;
-    return k.windows.substr(debut, k.windows.find('\n', debut) - debut);
-  };
-  *os << k.code << (k.marqueur ? std::string(" with ") + k.marqueur : "") << " on " << valeur("platform") << " "
-      << valeur("version");
+  *os << k.code << (k.marqueur ? std::string(" with ") + k.marqueur : "") << " on " << k.windows.plateforme << " "
+      << k.windows.version;
 }
 
 class OutilsInstallateur : public Outils, public ::testing::WithParamInterface<CasInstallateur> {};

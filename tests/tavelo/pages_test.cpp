@@ -247,7 +247,9 @@ class FenetreAntivirus : public Fenetre, public ::testing::WithParamInterface<Ca
 
 TEST_P(FenetreAntivirus, AntivirusPageNamesNortonWhenAnUpdateToolIsThere) {
   const CasAntivirus& k = GetParam();
-  Machine(banc::MachineIni({}, k.lecteurD ? "D=3\n" : ""));
+  MachineIni ini = banc::Ini();
+  if (k.lecteurD) ini.drive('D', 3);
+  Machine(ini);
   if (k.outil) write(root_ / "drives" / k.outil, "MZ");
   Page("3");
   EXPECT_EQ(f()["Faire"].caption(), k.faire) << (k.outil ? k.outil : "(none)") << " D:" << k.lecteurD;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,6 +21,8 @@
 
 #include "ketrolib.h"
 #include "machine_fixture.h"
+#include "machine_ini.h"
+#include "scripted_run.h"
 #include "transcript.h"
 
 namespace programme {
@@ -37,16 +39,20 @@ class Programme : public MachineTest {
     Machine("connected=0\n");
   }
 
-  // Every server is a closed loopback port, so that nothing a test starts ever leaves the machine.
+  // An XP machine with drive C and these [system] lines ("connected=1\n"). Every server is a
+  // closed loopback port, so that nothing a test starts ever leaves the machine.
   // `telechargement` replaces the download server's address.
   void Machine(const std::string& systeme, const std::string& telechargement = "ftp://127.0.0.1:9") {
-    std::string serveurs = "[servers]\ndownload=" + telechargement + "\n";
+    MachineIni ini = MachineIni::Xp();
+    std::istringstream lignes(systeme);
+    for (std::string ligne; std::getline(lignes, ligne);)
+      if (const size_t egal = ligne.find('='); egal != std::string::npos)
+        ini.system(ligne.substr(0, egal), ligne.substr(egal + 1));
+    ini.server("download", telechargement);
     for (const char* nom : {"rescue", "product", "help", "maker", "symantec", "lavasoft", "spybot", "office"})
-      serveurs += std::string(nom) + "=" + (std::string(nom) == "rescue" || std::string(nom) == "product" ? "ftp" : "http") +
-                  "://127.0.0.1:9\n";
-    use_machine_ini("[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\n"
-                    "systemdrive=C:\n" +
-                    systeme + "[drives]\nC=3\n" + serveurs);
+      ini.server(nom, std::string(nom) == "rescue" || std::string(nom) == "product" ? "ftp://127.0.0.1:9"
+                                                                                    : "http://127.0.0.1:9");
+    use_machine_ini(ini.text());
   }
 
   // An installed copy in c:\tavelo that has run before, with these settings.
@@ -63,31 +69,17 @@ class Programme : public MachineTest {
   fs::path Executable() const { return drive_c() / "tavelo" / "tavelo.exe"; }
   fs::path drive_c() const { return root_ / "drives" / "c"; }
 
-  // Runs `programme` with one argument (none when empty), on `date`, with a script; the exit status.
+  // Runs `programme` with one argument (none when empty), on `date`, with a script; the exit
+  // status (-1: it did not end by itself within two minutes).
   int Lance(const std::string& date, const std::string& argument, const std::string& script = "dump\nclose\n",
             const fs::path& programme = {}) {
-    write(machine_->folder() / "script.txt", script);
-    fs::remove(Transcript());
-    const fs::path exe = programme.empty() ? Executable() : programme;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("QUELVO_UI", "headless", 1);
-      setenv("QUELVO_DATE", date.c_str(), 1);
-      setenv("QUELVO_SCRIPT", (machine_->folder() / "script.txt").c_str(), 1);
-      setenv("QUELVO_TRANSCRIPT", Transcript().c_str(), 1);
-      unsetenv("QUELVO_CMDLINE");
-      std::freopen("/dev/null", "w", stdout);
-      if (argument.empty())
-        execl(exe.c_str(), exe.c_str(), nullptr);
-      else
-        execl(exe.c_str(), exe.c_str(), argument.c_str(), nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test_host::ProgramRun run;
+    run.program = programme.empty() ? Executable() : programme;
+    run.env = {{"QUELVO_DATE", date}};
+    if (!argument.empty()) run.args = {argument};
+    return run_headless(*machine_, run, script);
   }
-  fs::path Transcript() const { return machine_->folder() / "transcript.jsonl"; }
+  fs::path Transcript() const { return transcript_path(*machine_); }
   std::vector<json> Evenements(const std::string& sorte) const { return transcript_events(Transcript(), sorte); }
   bool FenetreMontree() const { return !Evenements("show").empty(); }
   json Controles() const {

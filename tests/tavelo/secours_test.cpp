@@ -198,42 +198,24 @@ TEST_F(Secours, SixClicksRunTheFiveUtilitiesAndTheSeventhStartsAgain) {
 // ---- Command11 against two loopback FTP servers ----
 
 // The rescue-tool server and the product file server, each with its own folder of signed files.
-class Telechargement : public banc::Fenetre {
+class SecoursTelechargement : public banc::Fenetre {
  protected:
   void SetUp() override {
     banc::Fenetre::SetUp();
-    forms::register_renderer("essai", [] { return std::make_unique<Rendu>(); });
-    statuts().clear();
-    fenetre() = f_.get();
+    journal().fenetre = f_.get();
     outils_ = root_ / "outils";
     produits_ = root_ / "produits";
     fs::create_directories(outils_);
     fs::create_directories(produits_);
   }
   void TearDown() override {
-    fenetre() = nullptr;
     rescue_.reset();
     product_.reset();
     banc::Fenetre::TearDown();
   }
 
-  // Records the status line at every yield, once per change.
-  class Rendu : public banc::RenduEssai {
-   public:
-    void do_events() override {
-      if (!fenetre()) return;
-      const std::string texte = (*fenetre())["message"].caption();
-      if (statuts().empty() || statuts().back() != texte) statuts().push_back(texte);
-    }
-  };
-  static tavelo::FMain*& fenetre() {
-    static tavelo::FMain* f = nullptr;
-    return f;
-  }
-  static Strings& statuts() {
-    static Strings s;
-    return s;
-  }
+  // The status line at every yield, once per change.
+  static Strings Statuts() { return banc::EtatsACession(true); }
 
   // A program with its version record beside it (section: its name in capitals), as a release has it.
   static void Publie(const fs::path& dossier, const std::string& nom, const std::string& contenu) {
@@ -249,12 +231,12 @@ class Telechargement : public banc::Fenetre {
   void Serveurs() {
     rescue_ = std::make_unique<ServeurLocal>("serveur_ftp.py", outils_);
     product_ = std::make_unique<ServeurLocal>("serveur_ftp.py", produits_);
-    Machine(banc::MachineIni("", "", "[servers]\nrescue=" + rescue_->base("ftp") + "\nproduct=" +
-                                         product_->base("ftp") + "\nhelp=http://127.0.0.1:9\n"));
-    // The tests' machine says it is offline; this one is connected.
-    std::string ini = read(root_ / "machine.ini");
-    ini.replace(ini.find("connected=0"), 11, "connected=1");
-    use_machine_ini(ini);
+    // Unlike the other tests' machines, this one is connected.
+    Machine(banc::Ini()
+                .connected(true)
+                .server("rescue", rescue_->base("ftp"))
+                .server("product", product_->base("ftp"))
+                .server("help", "http://127.0.0.1:9"));
   }
   bool Telecharge() {
     return Lance([&] { f()["Command11"].user_click(); });
@@ -287,7 +269,7 @@ Strings Pendant(const Strings& textes) {
 
 std::string Contenu(const std::string& nom) { return "contenu de " + nom + std::string(5000, '\xe9'); }
 
-TEST_F(Telechargement, EveryFileComesFromItsServerIntoTheToolKit) {
+TEST_F(SecoursTelechargement, EveryFileComesFromItsServerIntoTheToolKit) {
   for (const char* nom : kOutils) Publie(outils_, nom, Contenu(nom));
   for (const char* nom : kPacks) Publie(produits_, nom, Contenu(nom));
   // Each server holds a decoy of the other's files: the wrong server would be seen.
@@ -305,32 +287,34 @@ TEST_F(Telechargement, EveryFileComesFromItsServerIntoTheToolKit) {
   for (const char* nom : kOutils) EXPECT_TRUE(read(ToolKit(nom)) == Contenu(nom)) << nom;
   for (const char* nom : kPacks) EXPECT_TRUE(read(ToolKit(nom)) == Contenu(nom)) << nom;
   // Each file's text while it comes, nothing once it is there, and the end text at last.
-  const auto premier = std::find(statuts().begin(), statuts().end(), kTextes[0]);
-  EXPECT_EQ(Strings(premier, statuts().end()), Pendant(kTextes)) << ::testing::PrintToString(statuts());
+  const Strings statuts = Statuts();
+  const auto premier = std::find(statuts.begin(), statuts.end(), kTextes[0]);
+  EXPECT_EQ(Strings(premier, statuts.end()), Pendant(kTextes)) << ::testing::PrintToString(statuts);
   EXPECT_EQ(f()["message"].caption(), "Téléchargement terminé");
   EXPECT_TRUE(journal().demarres.empty());
 }
 
 
 // Refused: nothing is fetched and the folder is not even made.
-TEST_F(Telechargement, AnythingButYesFetchesNothing) {
+TEST_F(SecoursTelechargement, AnythingButYesFetchesNothing) {
   for (const char* nom : kOutils) Publie(outils_, nom, Contenu(nom));
   Serveurs();
   for (int reponse : {forms::vbNo, forms::vbCancel, forms::vbOK}) {
     SCOPED_TRACE(reponse);
     journal() = banc::Journal();
+    journal().fenetre = &f();
     journal().reponses = {reponse};
-    statuts().clear();
     EXPECT_FALSE(Telecharge());
     EXPECT_EQ(journal().messages, Strings{kQuestion});
     EXPECT_FALSE(fs::exists(C("tavelo/ToolKit")));
-    EXPECT_EQ(std::count(statuts().begin(), statuts().end(), kTextes[0]), 0);
+    const Strings statuts = Statuts();
+    EXPECT_EQ(std::count(statuts.begin(), statuts.end(), kTextes[0]), 0);
   }
 }
 
 // A forged utility is set aside: the copy there before stays, the others still come, and a
 // utility that never arrived genuine is not run.
-TEST_F(Telechargement, AForgedUtilityIsSetAsideAndNeverRun) {
+TEST_F(SecoursTelechargement, AForgedUtilityIsSetAsideAndNeverRun) {
   for (const char* nom : kOutils) Publie(outils_, nom, Contenu(nom));
   for (const char* nom : kPacks) Publie(produits_, nom, Contenu(nom));
   std::ofstream(outils_ / "tool3.exe", std::ios::binary | std::ios::app) << "cheval de Troie";

@@ -25,11 +25,10 @@ TEST(SemaineIso, FollowsTheIsoCalendarAcrossYearEnds) {
 }
 
 TEST_F(MachineTest, SemaineCouranteReadsTheMachinesDate) {
-  setenv("QUELVO_DATE", "2026-12-31", 1);
+  env().set("QUELVO_DATE", "2026-12-31");
   EXPECT_EQ(tavelo::SemaineCourante(), 53);
-  setenv("QUELVO_DATE", "2027-01-04", 1);
+  env().set("QUELVO_DATE", "2027-01-04");
   EXPECT_EQ(tavelo::SemaineCourante(), 1);
-  unsetenv("QUELVO_DATE");
 }
 
 TEST_F(MachineTest, VersionWindowsNamesEveryKnownVersion) {

@@ -25,9 +25,10 @@
 #include <platform/net.h>
 
 #include "machine_fixture.h"
+#include "machine_ini.h"
 #include "octets.h"
 #include "port_ferme.h"
-#include "rendu_muet.h"
+#include "rendu_essai.h"
 #include "serveurs.h"
 #include "signature.h"
 #include "transcript.h"
@@ -39,53 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Boite {
-  std::string texte, titre;
-  int options = 0;
-};
-
-// What the download did that a user would see.
-struct Vu {
-  std::vector<Boite> boites;
-  std::deque<int> reponses;  // answers to the next message boxes; OK / Yes when none
-  std::vector<std::string> pages;
-  std::vector<int> pointeurs;  // screen pointer changes, in order
-  int cessions = 0;            // DoEvents
-  std::vector<std::string> messagesACession;  // the status line at each DoEvents
-  std::function<void()> aChaqueCession;
-  forms::Form* fenetre = nullptr;
-};
-
-Vu& vu() {
-  static Vu v;
-  return v;
-}
-
-class RenduEssai : public RenduMuet {
- public:
-  void do_events() override {
-    Vu& v = vu();
-    ++v.cessions;
-    if (v.fenetre && v.messagesACession.size() < 8) v.messagesACession.push_back((*v.fenetre)["message"].caption());
-    if (v.aChaqueCession) v.aChaqueCession();
-  }
-  forms::DialogResult message_box(const std::string& text, int flags, const std::string& title) override {
-    Vu& v = vu();
-    v.boites.push_back({text, title, flags});
-    int r = forms::msgbox_buttons(flags).front();
-    if (!v.reponses.empty()) {
-      r = v.reponses.front();
-      v.reponses.pop_front();
-    }
-    return {r, false};
-  }
-  bool platform_event(const platform::Event& e) override {
-    if (e.kind == platform::Event::Kind::Open) vu().pages.push_back(e.text);
-    return true;
-  }
-  void screen_pointer_changed(int p) override { vu().pointeurs.push_back(p); }
-  int screen_height_twips() override { return 768 * 15; }
-};
+using banc::journal;
 
 const std::string kPareFeu =
     "Soit il n'y a pas de connexion Internet, soit votre logiciel Firewall empêche Tavelo de se connecter à "
@@ -124,24 +79,19 @@ class Telechargement : public MachineTest {
     fs::create_directories(drive('C') / "tavelo" / "import");
     depot_ = root_ / "depot";
     fs::create_directories(depot_);
-    forms::register_renderer("essai", [] { return std::make_unique<RenduEssai>(); });
-    ::setenv("QUELVO_UI", "essai", 1);
-    ::unsetenv("QUELVO_TRANSCRIPT");
-    ::unsetenv("QUELVO_SCRIPT");
-    vu() = Vu();
+    banc::Installe(env());
     fenetre_ = std::make_unique<forms::Form>("Main");
     fenetre_->add(forms::Kind::Label, "message");
-    vu().fenetre = fenetre_.get();
+    Oublie();
   }
   void TearDown() override {
-    vu() = Vu();
+    journal() = banc::Journal();
     fenetre_.reset();
     MachineTest::TearDown();
   }
 
   void Machine(bool connectee) {
-    use_machine_ini(std::string("[system]\nconnected=") + (connectee ? "1" : "0") +
-                    "\n[drives]\nC=3\n[servers]\nhelp=http://aide.quelvo.test:8080/\n");
+    use_machine_ini(MachineIni().connected(connectee).drive('C', 3).server("help", "http://aide.quelvo.test:8080/").text());
   }
 
   // A file of the server, signed unless told otherwise.
@@ -164,6 +114,13 @@ class Telechargement : public MachineTest {
     return Serveur(schema).base(schema) + chemin;
   }
 
+  // A new journal: boxes take their first button unless answered, the status line is watched.
+  void Oublie() {
+    journal() = banc::Journal();
+    journal().sansReponse = 0;
+    journal().fenetre = fenetre_.get();
+  }
+
   // Runs the download inside the runtime, as the window's handlers do.
   // True when the file was replaced by the genuine copy.
   bool Telecharge(const std::string& adresse, const std::string& local, const std::string& pendant = {},
@@ -182,11 +139,7 @@ class Telechargement : public MachineTest {
     return noms;
   }
   std::string Message() { return (*fenetre_)["message"].caption(); }
-  std::vector<std::string> Textes() {
-    std::vector<std::string> t;
-    for (const auto& b : vu().boites) t.push_back(b.texte);
-    return t;
-  }
+  std::vector<std::string> Textes() { return journal().messages; }
   std::string Authentique(const std::string& nom) {
     return "Le fichier téléchargé « " + nom + " » n'est pas authentique. Il a été écarté et l'ancien fichier est "
                                               "conservé.";
@@ -227,12 +180,12 @@ TEST_P(Contenus, ArriveIdentiqueBlocParBloc) {
   EXPECT_EQ(ContenuImport(), std::vector<std::string>{"revampo.exe"});
   EXPECT_TRUE(Textes().empty());
   EXPECT_EQ(Message(), "Téléchargement terminé");
-  ASSERT_FALSE(vu().messagesACession.empty());
-  EXPECT_EQ(vu().messagesACession[0], "Téléchargement en cours");
+  ASSERT_FALSE(banc::EtatsACession().empty());
+  EXPECT_EQ(banc::EtatsACession()[0], "Téléchargement en cours");
   // One yield for the start text, one once the file is created, one per block of 4096
   // bytes at most (and the read that finds the end).
-  EXPECT_GE(vu().cessions, 2 + static_cast<int>((octets.size() + 4095) / 4096));
-  EXPECT_EQ(vu().pointeurs, (std::vector<int>{forms::vbHourglass, forms::vbDefault}));
+  EXPECT_GE(journal().cessions, 2 + static_cast<int>((octets.size() + 4095) / 4096));
+  EXPECT_EQ(journal().pointeurs, (std::vector<int>{forms::vbHourglass, forms::vbDefault}));
   // A program stays a program on the host.
   EXPECT_NE(fs::status(Import("revampo.exe")).permissions() & fs::perms::owner_exec, fs::perms::none);
 }
@@ -278,12 +231,12 @@ TEST_P(TextesDuMessage, DebutPuisFin) {
 
   Telecharge(Adresse("ftp", "/clean.ini"), "C:\\tavelo\\import\\temp.ini", t.pendant, t.apres);
 
-  ASSERT_FALSE(vu().messagesACession.empty());
-  EXPECT_EQ(vu().messagesACession[0], t.debut);
+  ASSERT_FALSE(banc::EtatsACession().empty());
+  EXPECT_EQ(banc::EtatsACession()[0], t.debut);
   EXPECT_EQ(Message(), t.fin);
   EXPECT_EQ(read(Import("temp.ini")), t.connectee ? "[CLEAN]\r\nversion=7\r\n" : "[CLEAN]\r\nversion=5\r\n");
   EXPECT_TRUE(Textes().empty());
-  EXPECT_EQ(vu().pointeurs, (std::vector<int>{forms::vbHourglass, forms::vbDefault}));
+  EXPECT_EQ(journal().pointeurs, (std::vector<int>{forms::vbHourglass, forms::vbDefault}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tableau, TextesDuMessage, ::testing::ValuesIn(kTextes),
@@ -292,9 +245,9 @@ INSTANTIATE_TEST_SUITE_P(Tableau, TextesDuMessage, ::testing::ValuesIn(kTextes),
 TEST_F(Telechargement, AdresseOuCheminVideNeFaitRien) {
   for (const auto& [adresse, local] : {std::pair<std::string, std::string>{"", "C:\\tavelo\\import\\a.ini"},
                                        {Adresse("ftp", "/a.ini"), ""}}) {
-    vu().messagesACession.clear();
+    journal().fil.clear();
     Telecharge(adresse, local, "Vérification de la version", "Vérification terminée");
-    EXPECT_EQ(vu().messagesACession.at(0), "Vérification de la version");
+    EXPECT_EQ(banc::EtatsACession().at(0), "Vérification de la version");
     EXPECT_EQ(Message(), "Vérification terminée");
   }
   EXPECT_TRUE(Textes().empty());
@@ -324,22 +277,22 @@ TEST_P(AdresseRefusee, DeuxBoitesEtLaPageSurOui) {
   Publie("revampo.exe", "nouvelle");
   write(Import("revampo.exe"), "ancienne");
   const std::string adresse = AdresseDe(cas);
-  vu().reponses = {forms::vbOK, reponse};
+  journal().reponses = {forms::vbOK, reponse};
 
   Telecharge(adresse, "C:\\tavelo\\import\\revampo.exe", {}, {}, Sha256("nouvelle"));
 
-  ASSERT_EQ(vu().boites.size(), 2u);
-  EXPECT_EQ(vu().boites[0].texte, kPareFeu);
-  EXPECT_EQ(vu().boites[0].titre, kTitre);
-  EXPECT_EQ(vu().boites[0].options, forms::vbOKOnly);
-  EXPECT_EQ(vu().boites[1].texte, kModeEmploi);
-  EXPECT_EQ(vu().boites[1].titre, "TAVELO");
-  EXPECT_EQ(vu().boites[1].options, forms::vbYesNo);
-  EXPECT_EQ(vu().pages, reponse == forms::vbYes ? std::vector<std::string>{kPageAide} : std::vector<std::string>{});
+  ASSERT_EQ(journal().messages.size(), 2u);
+  EXPECT_EQ(journal().messages[0], kPareFeu);
+  EXPECT_EQ(journal().titres[0], kTitre);
+  EXPECT_EQ(journal().boutons[0], forms::vbOKOnly);
+  EXPECT_EQ(journal().messages[1], kModeEmploi);
+  EXPECT_EQ(journal().titres[1], "TAVELO");
+  EXPECT_EQ(journal().boutons[1], forms::vbYesNo);
+  EXPECT_EQ(journal().pages, reponse == forms::vbYes ? std::vector<std::string>{kPageAide} : std::vector<std::string>{});
   EXPECT_EQ(read(Import("revampo.exe")), "ancienne");
   EXPECT_EQ(ContenuImport(), std::vector<std::string>{"revampo.exe"});
   EXPECT_EQ(Message(), "Téléchargement terminé");
-  EXPECT_EQ(vu().pointeurs, (std::vector<int>{forms::vbHourglass, forms::vbDefault}));
+  EXPECT_EQ(journal().pointeurs, (std::vector<int>{forms::vbHourglass, forms::vbDefault}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, AdresseRefusee,
@@ -361,26 +314,24 @@ TEST_F(Telechargement, UneVersionDeTestNeTelechargeQueDepuisCetOrdinateur) {
   const std::string port = std::to_string(Serveur("ftp").port());
   for (const std::string& adresse : std::vector<std::string>{"ftp://192.0.2.1/revampo.exe", "ftp://ftp.quelvo.ch/revampo.exe", "ftp:///revampo.exe",
         "ftp://127.0.0.1@192.0.2.1:" + port + "/revampo.exe", "ftp://127.0.0.1.quelvo.test:" + port + "/revampo.exe"}) {
-    vu() = Vu();
-    vu().fenetre = fenetre_.get();
+    Oublie();
     write(Import("revampo.exe"), "ancienne");
 
     EXPECT_FALSE(Telecharge(adresse, "C:\\tavelo\\import\\revampo.exe", {}, {}, Sha256("nouvelle"))) << adresse;
 
-    ASSERT_EQ(vu().boites.size(), 1u) << adresse;
-    EXPECT_EQ(vu().boites[0].texte, "Cette version de Tavelo est une version de test : elle ne télécharge que depuis "
+    ASSERT_EQ(journal().messages.size(), 1u) << adresse;
+    EXPECT_EQ(journal().messages[0], "Cette version de Tavelo est une version de test : elle ne télécharge que depuis "
                                     "cet ordinateur. L'adresse « " + adresse + " » est refusée.");
-    EXPECT_EQ(vu().boites[0].titre, kTitre);
-    EXPECT_EQ(vu().boites[0].options, forms::vbOKOnly | forms::vbExclamation);
-    EXPECT_TRUE(vu().pages.empty());
+    EXPECT_EQ(journal().titres[0], kTitre);
+    EXPECT_EQ(journal().boutons[0], forms::vbOKOnly | forms::vbExclamation);
+    EXPECT_TRUE(journal().pages.empty());
     EXPECT_EQ(read(Import("revampo.exe")), "ancienne");
     EXPECT_EQ(ContenuImport(), std::vector<std::string>{"revampo.exe"});
     EXPECT_EQ(Message(), "Téléchargement terminé");
-    EXPECT_EQ(vu().pointeurs, (std::vector<int>{forms::vbHourglass, forms::vbDefault}));
+    EXPECT_EQ(journal().pointeurs, (std::vector<int>{forms::vbHourglass, forms::vbDefault}));
   }
   // This machine by its name is this machine.
-  vu() = Vu();
-  vu().fenetre = fenetre_.get();
+  Oublie();
   EXPECT_TRUE(Telecharge("ftp://localhost:" + port + "/revampo.exe", "C:\\tavelo\\import\\revampo.exe", {}, {}, Sha256("nouvelle")));
   EXPECT_EQ(read(Import("revampo.exe")), "nouvelle");
   EXPECT_TRUE(Textes().empty());
@@ -504,9 +455,9 @@ TEST_P(Contrefacons, EcarteeEtLAncienFichierReste) {
 
   EXPECT_EQ(read(Import("spybots.ini")), "[SPYBOTS]\r\nversion=3\r\n");
   EXPECT_EQ(ContenuImport(), std::vector<std::string>{"spybots.ini"});
-  ASSERT_EQ(vu().boites.size(), 1u);
-  EXPECT_EQ(vu().boites[0].texte, Authentique("spybots.ini"));
-  EXPECT_EQ(vu().boites[0].titre, kTitre);
+  ASSERT_EQ(journal().messages.size(), 1u);
+  EXPECT_EQ(journal().messages[0], Authentique("spybots.ini"));
+  EXPECT_EQ(journal().titres[0], kTitre);
   EXPECT_EQ(Message(), kRefuse);
 }
 
@@ -773,8 +724,8 @@ TEST_F(Telechargement, UnTelechargementDansUnAutre) {
   Publie("spybots.ini", "[SPYBOTS]\r\nversion=4\r\n");
   const std::string interieur = Adresse("http", "/spybots.ini");
   bool lance = false;
-  vu().aChaqueCession = [&] {
-    if (lance || vu().cessions < 5) return;
+  journal().aLaCession = [&](int cessions) {
+    if (lance || cessions < 5) return;
     lance = true;
     tavelo::Telecharge((*fenetre_)["message"], interieur, "C:\\tavelo\\import\\spybots.ini", "Vérification de la version",
                        "Vérification terminée");
@@ -797,8 +748,8 @@ TEST_F(Telechargement, UneFinPendantLeTelechargementEcarteLaPartieRecue) {
   Publie("clean.exe", Octets(100000));
   write(Import("clean.exe"), "ancienne version");
   std::vector<std::string> pendant;
-  vu().aChaqueCession = [&] {
-    if (vu().cessions < 8) return;
+  journal().aLaCession = [&](int cessions) {
+    if (cessions < 8) return;
     pendant = ContenuImport();
     forms::End();
   };

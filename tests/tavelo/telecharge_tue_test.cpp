@@ -19,6 +19,7 @@
 #include <platform/net.h>
 
 #include "machine_fixture.h"
+#include "machine_ini.h"
 #include "octets.h"
 #include "serveurs.h"
 #include "signature.h"
@@ -70,8 +71,7 @@ class DownloadKilled : public MachineTest, public ::testing::WithParamInterface<
     }
     serveur_ = std::make_unique<ServeurLocal>("serveur_http.py", depot_);
     // The chunked path: the body comes without a length, a chunk at a time.
-    use_machine_ini("[system]\nconnected=1\n[drives]\nC=3\n[servers]\ndownload=" + serveur_->base("http") +
-                    "/morceaux/\n");
+    use_machine_ini(MachineIni().connected(true).drive('C', 3).server("download", serveur_->base("http") + "/morceaux/").text());
     env().set("QUELVO_UI", "headless");
     env().unset("QUELVO_TRANSCRIPT");
     env().unset("QUELVO_SCRIPT");
@@ -81,6 +81,7 @@ class DownloadKilled : public MachineTest, public ::testing::WithParamInterface<
     for (const auto& [nom, contenus] : GetParam().cibles) write(import_ / nom, contenus.first);
   }
 
+  // A child of our own rather than run_program: the tests kill it at a moment they choose.
   pid_t Lance() {
     const std::string programme = std::string(QUELVO_BIN_DIR) + "/tavelo_telecharge_tue";
     const std::string genre = GetParam().nom;

@@ -191,7 +191,7 @@ class Superclean : public Fenetre, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Superclean, NettoyagesShowsTheMarathonOnlyInSafeModeWithNetwork) {
   const int mode = GetParam();
-  Machine(banc::MachineIni("cleanboot=" + std::to_string(mode) + "\n"));
+  Machine(banc::Ini().cleanboot(mode));
   ASSERT_EQ(platform::clean_boot(), mode);
   f()["Command2"].user_click();
   EXPECT_FALSE(f()["superclean"].visible());
@@ -303,7 +303,7 @@ TEST_F(Fenetre, WebPagesOfTheLabelsAndButtons) {
 }
 
 TEST_F(Fenetre, ServerAddressesComeFromTheMachine) {
-  Machine(banc::MachineIni({}, {}, "[servers]\nmaker=http://127.0.0.1:8080/\n"));
+  Machine(banc::Ini().server("maker", "http://127.0.0.1:8080/"));
   Lance([&] { f()["info"].user_click(); });
   ASSERT_EQ(journal().pages.size(), 1u);
   EXPECT_EQ(journal().pages[0], "http://127.0.0.1:8080/v3/produits/quelvo_tavelo.htm");

@@ -121,7 +121,7 @@ inline int run_program(const ProgramRun& run) {
   for (auto& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
   const std::string exe = run.program.string(), out = run.output.empty() ? "/dev/null" : run.output.string(),
-                    err = run.errors.string();
+                    err = run.errors.string(), in = run.input.string();
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
   for (const auto& a : run.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -133,6 +133,12 @@ inline int run_program(const ProgramRun& run) {
       dup2(fd, 1);
       dup2(fd, 2);
       close(fd);
+    }
+    if (!in.empty()) {
+      const int ifd = open(in.c_str(), O_RDONLY);
+      if (ifd < 0) _exit(127);
+      dup2(ifd, 0);
+      close(ifd);
     }
     if (!err.empty()) {
       const int efd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

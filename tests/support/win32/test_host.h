@@ -299,7 +299,7 @@ inline int run_program(const ProgramRun& run) {
   block += L'\0';
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out = INVALID_HANDLE_VALUE, err = INVALID_HANDLE_VALUE;
+  HANDLE out = INVALID_HANDLE_VALUE, err = INVALID_HANDLE_VALUE, in = INVALID_HANDLE_VALUE;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   if (!run.output.empty()) {
@@ -314,14 +314,24 @@ inline int run_program(const ProgramRun& run) {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdError = err;
   }
+  if (!run.input.empty()) {
+    in = ::CreateFileW(run.input.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+    if (in != INVALID_HANDLE_VALUE) {
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdInput = in;
+    }
+  }
   run_detail::LentRegistry lent;
   PROCESS_INFORMATION info{};
   const BOOL started =
       ::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr,
-                       out != INVALID_HANDLE_VALUE || err != INVALID_HANDLE_VALUE, CREATE_UNICODE_ENVIRONMENT,
+                       out != INVALID_HANDLE_VALUE || err != INVALID_HANDLE_VALUE || in != INVALID_HANDLE_VALUE,
+                       CREATE_UNICODE_ENVIRONMENT,
                        block.data(), nullptr, &startup, &info);
   if (out != INVALID_HANDLE_VALUE) ::CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) ::CloseHandle(err);
+  if (in != INVALID_HANDLE_VALUE) ::CloseHandle(in);
   if (!started) return -1;
   ::CloseHandle(info.hThread);
   DWORD code = static_cast<DWORD>(-1);

@@ -14,9 +14,10 @@
 #include <platform/machine.h>
 
 #include "machine_fixture.h"
+#include "machine_ini.h"
 #include "transcript.h"
 
-class MachineRevampo : public MachineTest {
+class MachineHeadless : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
@@ -24,9 +25,7 @@ class MachineRevampo : public MachineTest {
     env().set("QUELVO_TRANSCRIPT", transcript_path().string());
     env().unset("QUELVO_SCRIPT");
     env().unset("QUELVO_CMDLINE");
-    use_machine_ini(
-        "[system]\nplatform=nt\nversion=5.1\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\n"
-        "systemdrive=C:\nadmin=1\n[drives]\nC=3\nN=4\n");
+    use_machine_ini(MachineIni::Xp().admin(true).drive('N', 4).text());
     std::filesystem::create_directories(host("C:\\WINDOWS"));
   }
 

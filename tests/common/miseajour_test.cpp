@@ -1,5 +1,5 @@
 // The self-update check of KetroLib, run in-process as a program "prog" in C:\app.
-#include "fixture.h"
+#include "machine_headless.h"
 #include "ketrolib.h"
 
 namespace fs = std::filesystem;
@@ -20,10 +20,10 @@ const std::string kInviteAnnuler =
 
 }  // namespace
 
-class MiseAJour : public MachineRevampo {
+class MiseAJour : public MachineHeadless {
  protected:
   void SetUp() override {
-    MachineRevampo::SetUp();
+    MachineHeadless::SetUp();
     install_as("C:\\app\\prog.exe");
   }
   void install_as(const std::string& path) {

@@ -52,8 +52,7 @@ class SansEchec : public banc::Fenetre {
   }
   // machine.ini: that Windows version, that system drive, drives C and D.
   void Systeme(const std::string& version, const std::string& lecteur = "C:") {
-    Machine("[system]\nplatform=nt\nversion=" + version + "\nwindows=C:\\WINDOWS\nsystem=C:\\WINDOWS\\system32\n" +
-            "systemdrive=" + lecteur + "\nconnected=0\n[drives]\nC=3\nD=3\n");
+    Machine(banc::Ini().windows("nt", version).system("systemdrive", lecteur).drive('D', 3));
   }
   fs::path Boot(char lecteur = 'C') { return drive(lecteur) / "boot.ini"; }
   void BootEcrit(const std::string& octets, uint32_t attributs = kSHR, char lecteur = 'C') {
