@@ -81,7 +81,9 @@ ctest --preset windows -j1 --repeat until-pass:2 -E "$exclude" "$@" || status=$?
 # in a network namespace of its own with no interface up, the probe opens each address under a
 # spy preloaded into it that records the host's name resolutions and Internet sockets, which
 # WinINet's go through. Wine is started there once first, so that what its own services do at
-# start is not the probe's. A refused address leaves the probe's record empty; a loopback one
+# start is not the probe's; its server is made persistent then, since a server that ends
+# between two probes (a busy machine) starts again, with its services, under the next
+# probe's spy. A refused address leaves the probe's record empty; a loopback one
 # shows that the spy sees WinINet's calls (Wine resolves even a numeric address through the
 # host's getaddrinfo).
 netns_refusal() {
@@ -101,6 +103,8 @@ netns_refusal() {
   # shellcheck disable=SC2016  # expanded inside the namespace
   QUELVO_WINE=${wine:-wine} QUELVO_SPY=$spy QUELVO_LOGS=$WINEPREFIX unshare -rn bash -c '
     set -u
+    wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
+    wineserver -p || exit 1
     "$QUELVO_WINE" cmd /c exit >/dev/null 2>&1
     probe() {
       LD_PRELOAD=$QUELVO_SPY QUELVO_NET_SPY=$QUELVO_LOGS/spy-$2.log "$QUELVO_WINE" build-win/bin/platform_net_probe.exe "$1" |
@@ -122,6 +126,7 @@ netns_refusal() {
       echo "FAILED: the spy does not see Wine'"'"'s connections ($said): $(tr "\n" " " <"$QUELVO_LOGS/spy-loopback.log")" >&2
       exit 1
     fi
+    wineserver -k
   ' || return 1
   echo "test build under Wine: other machines refused with nothing resolved or connected"
 }
