@@ -45,8 +45,13 @@ wine_new_prefix() {
 }
 
 # Ends every program of the prefix and waits for Wine to be gone (the virtual desktop with it).
+# No server left is no failure: under `set -e` (an exit trap) a bare failing -k would end the
+# caller with status 1 after everything passed.
 wine_stop() {
-  [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+  fi
   return 0
 }
 
